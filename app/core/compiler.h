@@ -1,0 +1,41 @@
+// The compile driver's logic: compile dsdt.dsl, take the verdict from the exit
+// status, tidy the working folder, and after a success bring the new table's
+// disassembly back as the working text. Windows only show the outcome.
+#pragma once
+
+#include <string>
+
+#include "app/core/folders.h"
+#include "app/core/runner.h"
+
+namespace corvane {
+
+struct CompileOutcome {
+    bool success = false;
+    std::string report;        // the compiler's output, shortened for display
+    bool textReloaded = false; // Compile: the working text is now the new table's disassembly
+    std::string notice;        // set when something the user should know went wrong
+};
+
+// The compiler program chosen by name in the resource folder.
+fs::path compilerPath(const Folders& f, const std::string& iaslbin);
+
+// Runs "C -d FILE" (FILE's disassembly lands beside it as .dsl).
+RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file);
+
+// `Compile`: on success the working text becomes the normalised disassembly of
+// the new dsdt.aml; on failure dsdt.aml and dsdt.dsl are deleted and the text
+// is kept. When the re-disassembly leaves no dsdt.dsl the text is kept and the
+// outcome's notice says so.
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode);
+
+// `Compilehack`: like compileWorkingText, but the working text is never reloaded.
+CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin);
+
+// Removes the absolute paths after "ASL Input: " and "AML Output: ".
+std::string shortenReport(std::string report);
+
+// Makes a disassembly independent of the path it was made from.
+void normaliseDisassembly(std::string& dsdtcode);
+
+}  // namespace corvane

@@ -1,0 +1,21 @@
+// The disassembly layout the repair catalogue was written for.
+//
+// Today's disassembler annotates its output: reserved-name descriptions after
+// declarations (`Method (_WAK, 1, NotSerialized)  // _WAK: Wake`), descriptions
+// of EISA ids and UUIDs, resolved-path comments after statements
+// (`Store (Zero, GOSI) /* \GOSI */`) and notification descriptions. The older
+// layout has none of them, and the repair rules match statements that follow one
+// another with nothing but white space between. These functions bring a
+// disassembly back to that layout; every other comment (descriptor field names,
+// buffer offsets, argument counts, the header block) and everything inside
+// string literals stays.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+std::string toLegacyLayout(std::string_view dsl, std::string_view amlName);
+
+}  // namespace corvane

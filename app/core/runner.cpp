@@ -1,0 +1,33 @@
+#include "app/core/runner.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QFile>
+
+namespace corvane {
+
+RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!cwd.empty()) p.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(cwd.string())));
+    QStringList list;
+    for (const auto& a : args) list << QFile::decodeName(QByteArray::fromStdString(a));
+    p.start(QFile::decodeName(QByteArray::fromStdString(program.string())), list);
+    if (!p.waitForStarted(-1)) {
+        return {127, program.string() + ": cannot be started: " + p.errorString().toStdString() + "\n"};
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    RunResult r;
+    QByteArray out = p.readAll();
+    r.output.assign(out.constData(), static_cast<size_t>(out.size()));
+    if (p.exitStatus() != QProcess::NormalExit) {
+        r.exitStatus = 128 + 9;
+        r.output += program.filename().string() + " ended abnormally\n";
+    } else {
+        r.exitStatus = p.exitCode();
+    }
+    return r;
+}
+
+}  // namespace corvane

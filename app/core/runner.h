@@ -1,0 +1,20 @@
+// Runs an outside program from an argument vector, to completion.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/core/folders.h"
+
+namespace corvane {
+
+struct RunResult {
+    int exitStatus = 0;   // 0 is success; 127 when the program could not be started
+    std::string output;   // standard output and standard error, combined
+};
+
+// No shell is involved: paths with spaces, quotes, $ or line breaks are passed
+// as they are. `cwd` empty means the current folder.
+RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {});
+
+}  // namespace corvane

@@ -1,0 +1,109 @@
+// iasl32 / iasl64: run the system's ACPI compiler so that it keeps the promises
+// the rest of the program relies on:
+//  - "-d FILE" writes FILE's disassembly beside it as <base>.dsl, in legacy ASL
+//    operators and in the older comment layout, with "<base>.aml" as the first
+//    argument of the DefinitionBlock header;
+//  - compiling FILE.dsl writes the table beside it as FILE.aml, whatever name
+//    the DefinitionBlock header gives;
+//  - the exit status is the compiler's, and its output goes to our output.
+// The compiler is `iasl` from the search path, or the program that the
+// environment variable CORVANE_IASL names.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int runCompiler(std::vector<std::string> args) {
+    const char* custom = std::getenv("CORVANE_IASL");
+    std::string program = custom && *custom ? custom : "iasl";
+    args.insert(args.begin(), program);
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+        return 127;
+    }
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(program.c_str(), argv.data());
+        if (!custom) execv("/usr/bin/iasl", argv.data());
+        std::fprintf(stderr, "cannot start %s: %s (install the package acpica-tools)\n", program.c_str(),
+                     std::strerror(errno));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return 127;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+bool readAll(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = std::move(ss).str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool disassemble = false;
+    std::string input;
+    std::vector<std::string> options;
+    for (const auto& a : args) {
+        if (a == "-d") {
+            disassemble = true;
+        } else if (!a.empty() && a[0] == '-') {
+            options.push_back(a);
+        } else {
+            input = a;
+        }
+    }
+    if (input.empty()) return runCompiler(args);
+
+    fs::path in(input);
+    fs::path base = in.parent_path() / in.stem();
+    if (disassemble) {
+        options.insert(options.begin(), "-dl");
+        options.push_back(input);
+        int rc = runCompiler(options);
+        if (rc != 0) return rc;
+        fs::path dsl = base;
+        dsl += ".dsl";
+        std::string text;
+        if (!readAll(dsl, text)) return rc;
+        std::string legacy = corvane::toLegacyLayout(text, in.stem().string() + ".aml");
+        std::ofstream out(dsl, std::ios::binary | std::ios::trunc);
+        out.write(legacy.data(), static_cast<std::streamsize>(legacy.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot rewrite %s\n", dsl.c_str());
+            return 1;
+        }
+        return rc;
+    }
+    // Compile: fix the output prefix so the table lands beside the source.
+    options.insert(options.begin(), {"-p", base.string()});
+    options.push_back(input);
+    return runCompiler(options);
+}

@@ -1,0 +1,15 @@
+// Commands of corvane-cli that live in files of their own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/core/folders.h"
+#include "repair/engine.h"
+
+// corvane-cli hack ...
+int cmdHack(std::vector<std::string> args);
+
+// The guarded repair used by `fix --guard`: fills `report` with the withdrawn rules.
+std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders& f, const std::string& iaslbin,
+                                                         std::string& dsdtcode, std::string& report);

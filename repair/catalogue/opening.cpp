@@ -1,0 +1,7 @@
+#include "repair/catalogue/catalogue.h"
+
+namespace corvane::repair::catalogue {
+
+const Catalogue openingRepairs{};
+
+}  // namespace corvane::repair::catalogue

@@ -1,0 +1,87 @@
+// The rule engine: applies rule rows to one working text.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "repair/regex.h"
+#include "repair/rule.h"
+
+namespace corvane::repair {
+
+struct LogEntry {
+    std::string rule;
+    int changes = 0;     // places the rule changed
+    std::string note;    // set when the rule was skipped, e.g. a match limit
+};
+
+// A row compiled once: its PCRE2 pattern, replacement pieces and the literal
+// fragments that must all occur in a text for the pattern to match there.
+struct CompiledRule {
+    std::unique_ptr<Regex> regex;
+    std::vector<struct ReplacementPiece> replacement;
+    std::vector<std::string> literals;  // lower-cased
+    std::vector<std::string> identifiers;  // header guards
+};
+
+const CompiledRule& compiled(const Rule& rule);
+// The PCRE2 pattern a row runs with (for listings).
+std::string pcrePattern(const Rule& rule);
+
+class Engine {
+public:
+    explicit Engine(std::string& text, std::function<void()> yield = {});
+    ~Engine();
+
+    std::string& text() { return text_; }
+
+    // Runs rows in order; header guards skip their blocks when they do not hold.
+    void run(Catalogue rows);
+    // Runs one row that is not a guard.
+    void runRow(const Rule& row);
+
+    // Primitives, also for Custom rows and the hacks.
+    // A regex from a raw PCRE2 pattern, compiled once per engine.
+    const Regex& regex(std::string_view pcre);
+    bool search(const Regex& re, Match& out);
+    bool search(std::string_view pcre, Match& out) { return search(regex(pcre), out); }
+    // Replaces every match by the replacement pattern (read with the backslash
+    // reading). Returns the number of places replaced.
+    int replaceAll(const Regex& re, std::string_view replacementPattern);
+    int replaceAll(std::string_view pcre, std::string_view replacementPattern) {
+        return replaceAll(regex(pcre), replacementPattern);
+    }
+    // Guarded application: search, build the replacement from the first match
+    // with `build`, replace every match. Returns places replaced.
+    int applyGuarded(const Regex& re, const std::function<std::string(const Match&)>& build);
+    // The same two operations with a replacement that is written as it stands.
+    int replaceWritten(const Regex& re, std::string_view written);
+    int applyGuardedWritten(const Regex& re, const std::function<std::string(const Match&)>& build);
+    bool headerContains(std::string_view identifier);
+    // A scan over `re`: visits every match of a snapshot and runs `rewrite`.
+    int scan(const Regex& re, const std::function<std::optional<ScanEdit>(const Match&)>& rewrite);
+
+    // Notes rows append while running (limits hit).
+    const std::vector<LogEntry>& log() const { return log_; }
+    void note(std::string rule, std::string text) { log_.push_back({std::move(rule), 0, std::move(text)}); }
+
+private:
+    bool literalsPresent(const CompiledRule& c);
+    void textChanged();
+    int scanSlow(const Regex& re, const std::vector<std::pair<Match, std::optional<ScanEdit>>>& visits);
+
+    std::string& text_;
+    std::function<void()> yield_;
+    std::vector<LogEntry> log_;
+    std::unordered_map<std::string, std::unique_ptr<Regex>> cache_;
+    int changes_ = 0;       // places changed by the row being run
+    bool limitHit_ = false; // a search of the row being run hit a limit
+    std::string lower_;     // lower-cased copy of text_ for the literal pre-check
+    bool lowerValid_ = false;
+};
+
+}  // namespace corvane::repair
