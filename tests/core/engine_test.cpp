@@ -164,3 +164,24 @@ TEST(Limits, RunawayPatternCountsAsNoMatchAndIsReported) {
 
 }  // namespace
 }  // namespace corvane::repair
+
+#include "repair/catalogue/return_completion.h"
+
+namespace corvane::repair {
+namespace {
+
+TEST(ReturnCompletion, TailLandsBeforeTheClosingBraces) {
+    static const Rule r = catalogue::returnCompletion(
+        "t", "`Method (WQAC, 1, NotSerialized)`",
+        "· `{` · `If (LEqual (Arg0, Zero))` · `{` · `Store (TD30, Local2)` · `Return (Local2)` · `}`", 1,
+        R"~("Return (Zero)}")~");
+    std::string in = "Method (WQAC, 1, NotSerialized)\n{\n  If (LEqual (Arg0, Zero))\n  {\n    Store (TD30, Local2)\n"
+                     "    Return (Local2)\n  }\n}\n";
+    std::string out = apply(in, r);
+    EXPECT_EQ(out, "Method (WQAC, 1, NotSerialized)\n{\n  If (LEqual (Arg0, Zero))\n  {\n    Store (TD30, Local2)\n"
+                   "    Return (Local2)\n  }Return (Zero)}\n");
+    EXPECT_EQ(apply(out, r), out);  // a completed method is not matched again
+}
+
+}  // namespace
+}  // namespace corvane::repair
