@@ -1,7 +1,9 @@
+#include "app/core/guard.h"
 #include "cli/commands.h"
-#include "repair/pass.h"
 
-std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders&, const std::string&,
-                                                         std::string& dsdtcode, std::string&) {
-    return corvane::repair::runPass(dsdtcode);
+std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders& f, const std::string& iaslbin,
+                                                         std::string& dsdtcode, std::string& report) {
+    corvane::GuardOutcome o = corvane::guardedRepair(f, iaslbin, dsdtcode);
+    report = corvane::withdrawnReport(o);
+    return o.log;
 }
