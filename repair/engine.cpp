@@ -288,24 +288,20 @@ void Engine::runRow(const Rule& row) {
     if (changes_ > 0) log_.push_back({row.name, changes_, {}});
 }
 
-void Engine::run(Catalogue rows) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Rule& row = rows[i];
-        if (row.form == Form::Guard) {
-            bool holds = false;
-            for (const auto& id : compiled(row).identifiers) {
-                if (headerContains(id)) {
-                    holds = true;
-                    break;
-                }
-            }
-            if (!holds) {
-                while (i + 1 < rows.size() && rows[i + 1].form != Form::EndGuard) ++i;
-            }
-            continue;
-        }
+size_t Engine::step(Catalogue rows, size_t i) {
+    const Rule& row = rows[i];
+    if (row.form != Form::Guard) {
         runRow(row);
+        return i + 1;
     }
+    for (const auto& id : compiled(row).identifiers)
+        if (headerContains(id)) return i + 1;
+    while (i + 1 < rows.size() && rows[i + 1].form != Form::EndGuard) ++i;
+    return i + 1;
+}
+
+void Engine::run(Catalogue rows) {
+    for (size_t i = 0; i < rows.size();) i = step(rows, i);
 }
 
 }  // namespace corvane::repair

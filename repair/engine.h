@@ -41,6 +41,9 @@ public:
 
     // Runs rows in order; header guards skip their blocks when they do not hold.
     void run(Catalogue rows);
+    // Runs row `i` of `rows` and returns the index of the next row to run: a
+    // header guard that does not hold skips its block. `run` is this, in a loop.
+    size_t step(Catalogue rows, size_t i);
     // Runs one row that is not a guard.
     void runRow(const Rule& row);
 

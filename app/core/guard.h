@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,47 @@ struct WithdrawnRule {
 
 struct GuardOutcome {
     std::vector<WithdrawnRule> withdrawn;
-    std::vector<repair::LogEntry> log;  // rules kept that changed the text
+    std::vector<repair::LogEntry> log;  // rules kept that changed the text, and notes
+    int compilerRuns = 0;               // how often the compiler judged a text
 };
 
-// Repairs `text` in place. `progress(done, total)` reports the rows run so far.
+// Repairs `text` in place with the whole catalogue. `progress(done, total)`
+// reports the rows reached so far; it is called often (after every row and
+// before every compile), so a window may process pending events in it.
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const std::function<void(int done, int total)>& progress = {});
+
+// The same with the tables given, run in the order given.
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           std::span<const repair::Catalogue> tables,
                            const std::function<void(int done, int total)>& progress = {});
 
 // The list of withdrawn repairs as shown after a compiler report.
 std::string withdrawnReport(const GuardOutcome& outcome);
+
+// What a compiler report says about the text it compiled.
+struct CompileJudgement {
+    // How far the compiler got: a report that names no error count ranks below a
+    // compile stopped by syntax errors, which ranks below a complete analysis.
+    enum Stage { Analysed = 0, SyntaxStopped = 1, Unreadable = 2 };
+    Stage stage = Unreadable;
+    long errors = 0;
+    // Every error of the report in order: `key` is the error without its
+    // position (number, text and object), `shown` adds the source line.
+    struct Error {
+        std::string key;
+        std::string shown;
+    };
+    std::vector<Error> list;
+
+    // Worse: a later stage, or the same stage with more errors.
+    bool worseThan(const CompileJudgement& o) const {
+        return stage != o.stage ? stage > o.stage : errors > o.errors;
+    }
+};
+
+// Reads a report of compiling `source` (the path as given to the compiler);
+// `exitStatus` other than 0 with no error counted counts as one error.
+CompileJudgement judgeReport(const std::string& report, int exitStatus, const std::string& source);
 
 }  // namespace corvane
