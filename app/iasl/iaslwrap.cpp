@@ -82,8 +82,20 @@ int main(int argc, char** argv) {
     }
     if (input.empty()) return runCompiler(args);
 
+    // iasl reads a backslash in a path as a folder separator: run it inside the
+    // input's folder on the bare file name.
     fs::path in(input);
-    fs::path base = in.parent_path() / in.stem();
+    if (in.has_parent_path()) {
+        std::error_code ec;
+        fs::current_path(in.parent_path(), ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot enter %s: %s\n", in.parent_path().c_str(), ec.message().c_str());
+            return 1;
+        }
+        input = in.filename().string();
+        in = in.filename();
+    }
+    fs::path base = in.stem();
     if (disassemble) {
         options.insert(options.begin(), "-dl");
         options.push_back(input);
