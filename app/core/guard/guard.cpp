@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -277,13 +279,16 @@ CompileJudgement judgeReport(const std::string& report, int exitStatus, const st
     if (summary.find(report, 0, m) == repair::Regex::Result::Found) {
         j.stage = report.find("parser-detected syntax error") != std::string::npos ? CompileJudgement::SyntaxStopped
                                                                                     : CompileJudgement::Analysed;
-        j.errors = std::stol(std::string(m.group(1)));
+        std::string_view digits = m.group(1);
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), j.errors).ec != std::errc{})
+            j.errors = std::numeric_limits<long>::max();
     } else if (exitStatus == 0) {
         // A compile that succeeded needs no count to be read.
         j.stage = CompileJudgement::Analysed;
     }
     if (exitStatus != 0 && j.stage != CompileJudgement::Unreadable && j.errors == 0) j.errors = 1;
 
+    const std::string name = fs::path(source).filename().string();
     std::string_view rest = report, previous;
     while (!rest.empty()) {
         size_t nl = rest.find('\n');
@@ -294,14 +299,21 @@ CompileJudgement judgeReport(const std::string& report, int exitStatus, const st
             CompileJudgement::Error e;
             e.key = plainMessage(line);
             e.shown = e.key;
-            // The line before names the source line: "PATH   LINE:   text".
-            if (!source.empty() && startsWith(previous, source)) {
-                std::string_view at = previous.substr(source.size());
+            // The line before names the source line: "FILE   LINE:   text", the
+            // file as the compiler was given it, or its bare name.
+            std::string_view file = !source.empty() && startsWith(previous, source) ? std::string_view(source)
+                                    : !name.empty() && startsWith(previous, name)    ? std::string_view(name)
+                                                                                     : std::string_view{};
+            if (!file.empty()) {
+                std::string_view at = previous.substr(file.size());
                 size_t colon = at.find(':');
                 if (colon != std::string_view::npos) {
                     std::string number = plainMessage(at.substr(0, colon));
                     std::string code = plainMessage(at.substr(colon + 1));
-                    if (!code.empty()) e.shown += " [line " + number + ": " + code + "]";
+                    bool numbered = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
+                        return std::isdigit(static_cast<unsigned char>(c));
+                    });
+                    if (numbered && !code.empty()) e.shown += " [line " + number + ": " + code + "]";
                 }
             }
             j.list.push_back(std::move(e));

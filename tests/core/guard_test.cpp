@@ -1,0 +1,223 @@
+// The guarded repair: rules that break a table are withdrawn, rules that repair
+// one are kept, and the compiler is asked far less often than once per rule.
+// Real compiles through the bundle's iasl64, over catalogues of our own rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/core/guard.h"
+#include "app/core/runner.h"
+#include "app/core/workfiles.h"
+
+namespace corvane {
+namespace {
+
+using repair::Catalogue;
+using repair::Form;
+using repair::Rule;
+
+const fs::path kFixtures = CORVANE_FIXTURES;
+
+class Guard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("corvane guard " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Resources" / "files");
+        folders.resources = fs::path(CORVANE_BUNDLE_DIR) / "Resources";
+        folders.working = dir / "Resources" / "files";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Compiles `text` on its own, as the compile driver would.
+    bool compiles(const std::string& text) {
+        writeFile(dir / "check.dsl", withLfLineEnds(text));
+        return runProgram(folders.resource("iasl64"), {(dir / "check.dsl").string()}, dir).exitStatus == 0;
+    }
+    static std::string plainPass(std::string text, std::span<const Catalogue> tables) {
+        repair::Engine e(text);
+        for (const Catalogue& t : tables) e.run(t);
+        return text;
+    }
+    static std::vector<std::string> names(const GuardOutcome& o) {
+        std::vector<std::string> out;
+        for (const auto& e : o.log)
+            if (e.note.empty()) out.push_back(e.rule);
+        return out;
+    }
+
+    fs::path dir;
+    Folders folders;
+};
+
+using Names = std::vector<std::string>;
+
+// Rows that change the fixture without changing what it compiles to.
+constexpr Rule uid0{"uid zero comment", Form::Unconditional, "`Name (_UID, Zero)`", R"~("Name (_UID, Zero)  // first")~"};
+constexpr Rule uid1{"uid one comment", Form::Unconditional, "`Name (_UID, One)`", R"~("Name (_UID, One)  // second")~"};
+// Cuts the WMI device's identifier to six characters: "_HID string must be exactly 7 or 8 characters".
+constexpr Rule cutHid{"cut hid", Form::Unconditional, "`\"PNP0C14\"`", R"~(`"PNP0C1"`)~"};
+
+TEST_F(Guard, WithdrawsTheRuleThatBreaksACompilingTable) {
+    const std::string input = readFile(kFixtures / "guard_compiles.dsl");
+    static constexpr Rule first[] = {
+        uid0,
+        {"only on other tables", Form::Guard, "NOSUCHOEM"},
+        {"never runs", Form::Unconditional, "`Return (0x0F)`", R"~("Return (\\\_PR.CPUZ)")~"},
+        {"", Form::EndGuard},
+        cutHid,
+    };
+    static constexpr Rule second[] = {
+        {"this table", Form::Guard, "OTHER | \"corvan\", \"guardt\""},
+        uid1,
+        {"", Form::EndGuard},
+    };
+    const std::array<Catalogue, 2> tables{Catalogue(first), Catalogue(second)};
+    ASSERT_TRUE(compiles(input));
+    ASSERT_FALSE(compiles(plainPass(input, tables)));
+
+    std::string text = input;
+    int calls = 0, lastDone = -1, lastTotal = 0;
+    bool monotone = true;
+    GuardOutcome o = guardedRepair(folders, "iasl64", text, tables, [&](int done, int total) {
+        monotone = monotone && done >= lastDone && done <= total;
+        lastDone = done;
+        lastTotal = total;
+        ++calls;
+    });
+
+    EXPECT_TRUE(compiles(text));
+    ASSERT_EQ(o.withdrawn.size(), 1u);
+    EXPECT_EQ(o.withdrawn[0].rule, "cut hid");
+    EXPECT_NE(o.withdrawn[0].firstError.find("_HID string must be exactly 7 or 8 characters"), std::string::npos)
+        << o.withdrawn[0].firstError;
+    EXPECT_NE(o.withdrawn[0].firstError.find("Name (_HID, \"PNP0C1\")"), std::string::npos) << o.withdrawn[0].firstError;
+    EXPECT_EQ(names(o), (Names{"uid zero comment", "uid one comment"}));
+    EXPECT_NE(text.find("// first"), std::string::npos);
+    EXPECT_NE(text.find("// second"), std::string::npos);
+    EXPECT_NE(text.find("\"PNP0C14\""), std::string::npos);
+    EXPECT_TRUE(monotone);
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(lastDone, 8);
+    EXPECT_EQ(lastTotal, 8);
+    EXPECT_NE(withdrawnReport(o).find("cut hid: Error 6033"), std::string::npos) << withdrawnReport(o);
+    EXPECT_TRUE(fs::is_empty(folders.working));
+}
+
+TEST_F(Guard, KeepsARepairAndStillCatchesABreakageThatLeavesTheCountEqual) {
+    // The fixture fails on its lower-case identifier; one rule repairs that,
+    // another in the same run adds a different error: the count stays at one.
+    const std::string input = readFile(kFixtures / "guard_lowercase_hid.dsl");
+    static constexpr Rule rows[] = {
+        {"upper-case hid", Form::Guarded, "`Name (_HID, \"pnp0c14\")`", R"~(`Name (_HID, "PNP0C14")`)~"},
+        {"cpuz path", Form::Unconditional, "`Return (0x0F)`", R"~("Return (\\\_PR.CPUZ)")~"},
+    };
+    ASSERT_FALSE(compiles(input));
+
+    struct Case {
+        size_t rowCount;
+        Names withdrawn;
+    } cases[] = {{1, {}}, {2, {"cpuz path"}}};
+    for (const auto& c : cases) {
+        const std::array<Catalogue, 1> t{Catalogue(rows, c.rowCount)};
+        std::string text = input;
+        GuardOutcome o = guardedRepair(folders, "iasl64", text, t);
+        Names withdrawn;
+        for (const auto& w : o.withdrawn) withdrawn.push_back(w.rule);
+        EXPECT_EQ(withdrawn, c.withdrawn);
+        EXPECT_EQ(names(o), Names{"upper-case hid"});
+        EXPECT_TRUE(compiles(text)) << text;
+        if (!o.withdrawn.empty()) {
+            EXPECT_NE(o.withdrawn[0].firstError.find("Object does not exist"), std::string::npos)
+                << o.withdrawn[0].firstError;
+        }
+    }
+}
+
+TEST_F(Guard, BisectionFindsTheOneBadRuleInALongRunAndRerunsTheRest) {
+    const std::string input = readFile(kFixtures / "guard_compiles.dsl");
+    // Eight harmless changes around one bad one; the row after the bad one only
+    // matches the text that the bad one wrote, so it must not run once that is
+    // withdrawn.
+    static constexpr Rule rows[] = {
+        {"c1", Form::Unconditional, "`Device (PCI0)`", R"~("Device (PCI0)  // c1")~"},
+        {"c2", Form::Unconditional, "`Name (_UID, Zero)`", R"~("Name (_UID, Zero)  // c2")~"},
+        {"c3", Form::Unconditional, "`Method (_STA, 0, NotSerialized)`", R"~("Method (_STA, 0, NotSerialized)  // c3")~"},
+        {"c4", Form::Unconditional, "`Return (0x0F)`", R"~("Return (0x0F)  // c4")~"},
+        {"c5", Form::Unconditional, "`Device (WMI1)`", R"~("Device (WMI1)  // c5")~"},
+        cutHid,
+        {"after the cut", Form::Unconditional, "`\"PNP0C1\")`", R"~(`"PNP0C1")  // after`)~"},
+        {"c6", Form::Unconditional, "`Name (_UID, One)`", R"~("Name (_UID, One)  // c6")~"},
+        {"c7", Form::Unconditional, "`Store (Arg0, Local0)`", R"~("Store (Arg0, Local0)  // c7")~"},
+        {"c8", Form::Unconditional, "`Return (Local0)`", R"~("Return (Local0)  // c8")~"},
+    };
+    const std::array<Catalogue, 1> tables{Catalogue(rows)};
+    std::string text = input;
+    GuardOutcome o = guardedRepair(folders, "iasl64", text, tables);
+
+    ASSERT_EQ(o.withdrawn.size(), 1u);
+    EXPECT_EQ(o.withdrawn[0].rule, "cut hid");
+    EXPECT_EQ(names(o), (Names{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}));
+    EXPECT_EQ(text.find("// after"), std::string::npos);
+    for (const char* mark : {"// c1", "// c4", "// c5", "// c6", "// c8"}) EXPECT_NE(text.find(mark), std::string::npos);
+    EXPECT_TRUE(compiles(text));
+    // The untouched text, the whole run, a bisection over ten changes, the rest:
+    // well under one compile per changing rule.
+    EXPECT_LE(o.compilerRuns, 2 + 4 + 1);
+}
+
+TEST(CompileReport, RanksAndListsErrors) {
+    const std::string src = "/tmp/x/dsdt.dsl";
+    struct Case {
+        const char* report;
+        int status;
+        CompileJudgement::Stage stage;
+        long errors;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"Compilation successful. 0 Errors, 3 Warnings, 5 Remarks\n", 0, CompileJudgement::Analysed, 0, {}},
+        {"dsdt.dsl     17:             Name (_HID, \"pnp0c14\")\n"
+         "Error    6136 -   Non-hex letters must be upper case ^  (pnp0c14)\n\n"
+         "/tmp/x/dsdt.dsl     11:     Return (\\_PR.CPUZ)\r\n"
+         "Error    6084 -                Object does not exist ^  (\\_PR.CPUZ)\r\n"
+         "Error    6126 - syntax error and premature End-Of-File\n"
+         "Compilation failed. 3 Errors, 0 Warnings, 0 Remarks\n",
+         255, CompileJudgement::Analysed, 3,
+         {"Error 6136 - Non-hex letters must be upper case (pnp0c14) [line 17: Name (_HID, \"pnp0c14\")]",
+          "Error 6084 - Object does not exist (\\_PR.CPUZ) [line 11: Return (\\_PR.CPUZ)]",
+          "Error 6126 - syntax error and premature End-Of-File"}},
+        {"Input file: dsdt.dsl - Compilation aborted due to parser-detected syntax error(s)\n"
+         "Compilation failed. 1 Errors, 0 Warnings\n",
+         255, CompileJudgement::SyntaxStopped, 1, {}},
+        {"Compilation failed. 0 Errors\nNo table was written\n", 1, CompileJudgement::Analysed, 1, {}},
+        {"Segmentation fault\n", 139, CompileJudgement::Unreadable, 0, {}},
+        {"Compilation failed. 99999999999999999999999 Errors\n", 255, CompileJudgement::Analysed,
+         std::numeric_limits<long>::max(), {}},
+    };
+    for (const auto& c : cases) {
+        CompileJudgement j = judgeReport(c.report, c.status, src);
+        EXPECT_EQ(j.stage, c.stage) << c.report;
+        EXPECT_EQ(j.errors, c.errors) << c.report;
+        std::vector<std::string> shown;
+        for (const auto& e : j.list) shown.push_back(e.shown);
+        EXPECT_EQ(shown, c.shown) << c.report;
+    }
+
+    auto at = [](CompileJudgement::Stage s, long n) {
+        CompileJudgement j;
+        j.stage = s;
+        j.errors = n;
+        return j;
+    };
+    // A compile stopped by one syntax error hides the analysis: worse than five errors found by it.
+    EXPECT_TRUE(at(CompileJudgement::SyntaxStopped, 1).worseThan(at(CompileJudgement::Analysed, 5)));
+    EXPECT_TRUE(at(CompileJudgement::Unreadable, 0).worseThan(at(CompileJudgement::SyntaxStopped, 40)));
+    EXPECT_TRUE(at(CompileJudgement::Analysed, 2).worseThan(at(CompileJudgement::Analysed, 1)));
+    EXPECT_FALSE(at(CompileJudgement::Analysed, 1).worseThan(at(CompileJudgement::Analysed, 1)));
+}
+
+}  // namespace
+}  // namespace corvane
