@@ -45,10 +45,12 @@ struct CompileJudgement {
     Stage stage = Unreadable;
     long errors = 0;
     // Every error of the report in order: `key` is the error without its
-    // position (number, text and object), `shown` adds the source line.
+    // position (number, text and object), `shown` adds the source line, `line`
+    // is that line's number (0 when the report names none).
     struct Error {
         std::string key;
         std::string shown;
+        long line = 0;
     };
     std::vector<Error> list;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "app/core/guard.h"
 #include "app/core/runner.h"
@@ -167,6 +168,38 @@ TEST_F(Guard, BisectionFindsTheOneBadRuleInALongRunAndRerunsTheRest) {
     // The untouched text, the whole run, a bisection over ten changes, the rest:
     // well under one compile per changing rule.
     EXPECT_LE(o.compilerRuns, 2 + 4 + 1);
+}
+
+TEST_F(Guard, BroadRewritesAroundAWithdrawnRuleComeBackExactly) {
+    // Three hundred objects, CR LF line ends; rows that rewrite every line, add
+    // and delete lines, so the bisection moves the text across long runs of
+    // rewritten lines. The result must be exactly the plain pass without the
+    // withdrawn row.
+    std::string text = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"GUARDT\", 0x00000001)\r\n{\r\n";
+    for (int i = 0; i < 300; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "N%03d", i);
+        text += std::string("    Name (") + name + ", 0x01)\r\n";
+        if (i % 50 == 0) text += std::string("    Device (D") + (name + 1) + ") { Name (_HID, \"PNP0C14\") }\r\n";
+    }
+    text += "}\r\n";
+    static constexpr Rule ones{"every value", Form::Unconditional, "`, 0x01)`", R"~(", 0x02)")~"};
+    static constexpr Rule more{"more lines", Form::Unconditional, "`Name (N100, 0x02)`",
+                               R"~("Name (N100, 0x02)" + line break + "Name (X100, One)" + line break + "Name (Y100, One)")~"};
+    static constexpr Rule fewer{"fewer lines", Form::Unconditional, "`Name (N2` «[0-9]» `0, 0x02)` · ", ""};
+    static constexpr Rule renamed{"every name", Form::Unconditional, "`Name (N`", R"~("Name (M")~"};
+    static constexpr Rule rows[] = {ones, more, cutHid, fewer, renamed};
+    static constexpr Rule kept[] = {ones, more, fewer, renamed};
+    const std::array<Catalogue, 1> tables{Catalogue(rows)};
+    const std::array<Catalogue, 1> without{Catalogue(kept)};
+    const std::string expected = plainPass(text, without);
+    ASSERT_TRUE(compiles(expected));
+
+    GuardOutcome o = guardedRepair(folders, "iasl64", text, tables);
+    ASSERT_EQ(o.withdrawn.size(), 1u);
+    EXPECT_EQ(o.withdrawn[0].rule, "cut hid");
+    EXPECT_EQ(names(o), (Names{"every value", "more lines", "fewer lines", "every name"}));
+    EXPECT_TRUE(text == expected);
 }
 
 TEST(CompileReport, RanksAndListsErrors) {

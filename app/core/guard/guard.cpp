@@ -21,6 +21,8 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <chrono>
+#include <future>
 #include <optional>
 
 #include "app/core/compiler.h"
@@ -64,73 +66,195 @@ bool isErrorLine(std::string_view line) {
     return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
 }
 
-// The compiler's private folder: each text is written there as dsdt.dsl and
-// compiled beside itself, away from the user's working folder.
+// The compiler's private folders: each text is written to one of them as
+// dsdt.dsl and compiled beside itself, away from the user's working folder.
+// Two texts compile at once, one per folder.
 class Judge {
 public:
+    static constexpr size_t kSlots = 2;
+
     Judge(const Folders& f, const std::string& iaslbin)
         : compiler_(compilerPath(f, iaslbin)), dir_(QDir::tempPath() + "/corvane-guard-XXXXXX") {
         if (!dir_.isValid())
             throw FileError("cannot create a scratch folder for the guarded repair: " +
                             dir_.errorString().toStdString());
-        folder_ = fs::path(dir_.path().toStdString());
-        source_ = folder_ / "dsdt.dsl";
+        for (size_t i = 0; i < kSlots; ++i) {
+            fs::path folder = fs::path(dir_.path().toStdString()) / std::to_string(i + 1);
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (ec) throw FileError("cannot create " + folder.string() + ": " + ec.message());
+            folders_.push_back(folder);
+        }
     }
 
-    CompileJudgement operator()(const std::string& text) {
-        ++runs;
-        writeFile(source_, withLfLineEnds(text));
-        removeFile(folder_ / "dsdt.aml");
-        RunResult r = runProgram(compiler_, {source_.string()}, folder_);
-        return judgeReport(r.output, r.exitStatus, source_.string());
+    // Judges every text, at most kSlots at a time; `waiting` is called about
+    // ten times a second while the compiler runs.
+    std::vector<CompileJudgement> operator()(const std::vector<std::string>& texts,
+                                             const std::function<void()>& waiting) {
+        std::vector<CompileJudgement> out;
+        for (size_t first = 0; first < texts.size(); first += kSlots) {
+            std::vector<std::future<CompileJudgement>> running;
+            for (size_t i = first; i < texts.size() && i < first + kSlots; ++i) {
+                ++runs;
+                running.push_back(std::async(std::launch::async, [this, &text = texts[i], folder = folders_[i - first]] {
+                    return compile(text, folder);
+                }));
+            }
+            for (auto& r : running) {
+                while (r.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                    if (waiting) waiting();
+                out.push_back(r.get());
+            }
+        }
+        return out;
     }
 
     int runs = 0;
 
 private:
+    CompileJudgement compile(const std::string& text, const fs::path& folder) const {
+        const fs::path source = folder / "dsdt.dsl";
+        writeFile(source, withLfLineEnds(text));
+        removeFile(folder / "dsdt.aml");
+        RunResult r = runProgram(compiler_, {source.string()}, folder);
+        return judgeReport(r.output, r.exitStatus, source.string());
+    }
+
     fs::path compiler_;
     QTemporaryDir dir_;
-    fs::path folder_;
-    fs::path source_;
+    std::vector<fs::path> folders_;
 };
+
+// The errors of `now` that `before` did not have (as often), in report order.
+std::vector<const CompileJudgement::Error*> newErrors(const CompileJudgement& now, const CompileJudgement& before) {
+    std::map<std::string_view, long> seen;
+    for (const auto& e : before.list) ++seen[e.key];
+    std::vector<const CompileJudgement::Error*> out;
+    for (const auto& e : now.list)
+        if (--seen[e.key] < 0) out.push_back(&e);
+    return out;
+}
 
 // Does `now` keep everything `before` achieved: no lower rank, and no error that
 // `before` did not have as often?
 bool holdsUp(const CompileJudgement& now, const CompileJudgement& before) {
     if (now.worseThan(before)) return false;
-    if (now.stage == CompileJudgement::Unreadable) return true;
-    std::map<std::string_view, long> seen;
-    for (const auto& e : before.list) ++seen[e.key];
-    for (const auto& e : now.list)
-        if (--seen[e.key] < 0) return false;
-    return true;
+    return now.stage == CompileJudgement::Unreadable || newErrors(now, before).empty();
 }
 
-// The first error of `now` that `before` did not have (as often).
+// The first error of `now` that `before` did not have.
 std::string firstNewError(const CompileJudgement& now, const CompileJudgement& before) {
-    std::map<std::string_view, long> seen;
-    for (const auto& e : before.list) ++seen[e.key];
-    for (const auto& e : now.list)
-        if (--seen[e.key] < 0) return e.shown;
+    auto fresh = newErrors(now, before);
+    if (!fresh.empty()) return fresh.front()->shown;
     if (!now.list.empty()) return now.list.front().shown;
     if (now.stage == CompileJudgement::Unreadable) return "the compiler's report gives no error count";
     return "the compile failed";
 }
 
-// One row that changed the text, stored as the edit it made: the span at `pos`
-// that read `before` reads `after`.
-struct Edit {
-    size_t pos = 0;
+// One row's change to the text, as the spans it replaced. A hunk at `a` in the
+// older text that read `before` reads `after` at `b` in the newer text.
+struct Hunk {
+    size_t a = 0, b = 0;
     std::string before, after;
 };
+using Edit = std::vector<Hunk>;
 
-Edit editBetween(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
+// The spans that differ between `older` and `newer`: outside the common head
+// and tail, lines are walked in step and resynchronised on the nearest pair of
+// equal lines (or, failing that, paired one to one), so a rule that rewrote many
+// places yields one hunk per place.
+Edit editBetween(const std::string& older, const std::string& newer) {
+    const size_t n = std::min(older.size(), newer.size());
     size_t head = 0;
-    while (head < n && a[head] == b[head]) ++head;
+    while (head < n && older[head] == newer[head]) ++head;
     size_t tail = 0;
-    while (tail < n - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-    return {head, a.substr(head, a.size() - head - tail), b.substr(head, b.size() - head - tail)};
+    while (tail < n - head && older[older.size() - 1 - tail] == newer[newer.size() - 1 - tail]) ++tail;
+    const std::string_view ra(older.data() + head, older.size() - head - tail);
+    const std::string_view rb(newer.data() + head, newer.size() - head - tail);
+
+    Edit edit;
+    auto hunk = [&](size_t a0, size_t a1, size_t b0, size_t b1) {
+        edit.push_back({head + a0, head + b0, std::string(ra.substr(a0, a1 - a0)), std::string(rb.substr(b0, b1 - b0))});
+    };
+    constexpr size_t kSmall = 4096;
+    if (ra.size() < kSmall && rb.size() < kSmall) {
+        hunk(0, ra.size(), 0, rb.size());
+        return edit;
+    }
+    struct Lines {
+        std::vector<size_t> start;  // one more than lines: the end
+        std::vector<size_t> hash;
+        std::string_view text;
+        explicit Lines(std::string_view t) : text(t) {
+            size_t i = 0;
+            while (i < t.size()) {
+                size_t nl = t.find('\n', i);
+                size_t e = nl == std::string_view::npos ? t.size() : nl + 1;
+                start.push_back(i);
+                hash.push_back(std::hash<std::string_view>{}(t.substr(i, e - i)));
+                i = e;
+            }
+            start.push_back(t.size());
+        }
+        size_t count() const { return hash.size(); }
+        std::string_view line(size_t k) const { return text.substr(start[k], start[k + 1] - start[k]); }
+    };
+    const Lines la(ra), lb(rb);
+    auto same = [&](size_t i, size_t j) { return la.hash[i] == lb.hash[j] && la.line(i) == lb.line(j); };
+    // A pair of lines that agree, followed by another (or the end), anchors a resync.
+    auto anchor = [&](size_t i, size_t j) {
+        if (!same(i, j)) return false;
+        return i + 1 == la.count() || j + 1 == lb.count() || same(i + 1, j + 1);
+    };
+    constexpr size_t kReach = 64;
+    size_t i = 0, j = 0;
+    while (i < la.count() && j < lb.count()) {
+        if (same(i, j)) {
+            ++i, ++j;
+            continue;
+        }
+        bool found = false;
+        for (size_t s = 1; s <= kReach && !found; ++s) {
+            for (size_t x = 0; x <= s; ++x) {
+                size_t y = s - x;
+                if (i + x < la.count() && j + y < lb.count() && anchor(i + x, j + y)) {
+                    hunk(la.start[i], la.start[i + x], lb.start[j], lb.start[j + y]);
+                    i += x, j += y;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            // A long run of rewritten lines: take this pair as one rewritten line.
+            hunk(la.start[i], la.start[i + 1], lb.start[j], lb.start[j + 1]);
+            ++i, ++j;
+        }
+    }
+    if (i < la.count() || j < lb.count()) hunk(la.start[i], ra.size(), lb.start[j], rb.size());
+    return edit;
+}
+
+// The newer text from the older one (`forward`), or the older from the newer.
+void apply(std::string& text, const Edit& edit, bool forward) {
+    if (edit.size() == 1) {
+        const Hunk& h = edit.front();
+        if (forward) text.replace(h.a, h.before.size(), h.after);
+        else text.replace(h.b, h.after.size(), h.before);
+        return;
+    }
+    std::string out;
+    out.reserve(text.size() + 64);
+    size_t last = 0;
+    for (const Hunk& h : edit) {
+        size_t at = forward ? h.a : h.b;
+        const std::string& was = forward ? h.before : h.after;
+        out.append(text, last, at - last);
+        out.append(forward ? h.after : h.before);
+        last = at + was.size();
+    }
+    out.append(text, last, std::string::npos);
+    text.swap(out);
 }
 
 // A row run in a sweep that left something behind: a change, log entries.
@@ -140,6 +264,29 @@ struct Step {
     std::optional<Edit> edit;
     std::vector<LogEntry> log;
 };
+
+// Where the given lines (numbered from 1, line ends counted as the written file
+// counts them) start and end in `text`.
+std::map<long, std::pair<size_t, size_t>> lineSpans(const std::string& text, std::vector<long> lines) {
+    std::map<long, std::pair<size_t, size_t>> out;
+    std::sort(lines.begin(), lines.end());
+    long line = 1;
+    size_t start = 0, i = 0;
+    auto want = lines.begin();
+    while (want != lines.end() && i <= text.size()) {
+        bool end = i == text.size() || text[i] == '\n' || text[i] == '\r';
+        if (!end) {
+            ++i;
+            continue;
+        }
+        while (want != lines.end() && *want < line) ++want;
+        if (want != lines.end() && *want == line) out[line] = {start, i};
+        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+        start = ++i;
+        ++line;
+    }
+    return out;
+}
 
 class GuardRun {
 public:
@@ -154,45 +301,56 @@ public:
 
     GuardOutcome run(std::string& text) {
         report(0);
-        CompileJudgement base = judge_(text);
+        std::optional<CompileJudgement> base;
         size_t table = 0, row = 0;
         for (;;) {
-            std::vector<Step> steps = sweep(text, table, row);
-            std::vector<size_t> changes;  // indexes of the steps that changed the text
-            for (size_t i = 0; i < steps.size(); ++i)
-                if (steps[i].edit) changes.push_back(i);
-            if (changes.empty()) {
-                settle(steps, steps.size());
+            const std::string start = base ? std::string() : text;
+            steps_ = sweep(text, table, row);
+            changes_.clear();
+            for (size_t i = 0; i < steps_.size(); ++i)
+                if (steps_[i].edit) changes_.push_back(i);
+            if (changes_.empty()) {
+                settle(steps_.size());
                 break;
             }
-            report(reached_);
-            CompileJudgement whole = judge_(text);
-            if (holdsUp(whole, base)) {
-                settle(steps, steps.size());
+            // The text before the first sweep is judged beside the first run.
+            std::vector<CompileJudgement> j = judge(base ? std::vector{text} : std::vector{start, text});
+            if (!base) base = std::move(j.front());
+            CompileJudgement whole = std::move(j.back());
+            if (holdsUp(whole, *base)) {
+                settle(steps_.size());
                 break;
             }
 
-            // States 0..k: the text before the sweep and after each change.
-            // Some change turned "holds up" into "does not": find the first one.
-            size_t lo = 0, hi = changes.size(), at = hi;
-            CompileJudgement loJ = base, hiJ = std::move(whole);
+            // States 0..k: the text before the sweep and after each change. Some
+            // change turned "holds up" into "does not": find one such change.
+            size_t lo = 0, hi = changes_.size();
+            at_ = hi;
+            CompileJudgement loJ = *base, hiJ = std::move(whole);
             while (hi - lo > 1) {
-                size_t mid = lo + (hi - lo) / 2;
-                moveTo(text, steps, changes, at, mid);
-                report(reached_);
-                CompileJudgement j = judge_(text);
-                if (holdsUp(j, base)) {
-                    lo = mid;
-                    loJ = std::move(j);
-                } else {
-                    hi = mid;
-                    hiJ = std::move(j);
+                std::vector<size_t> probes = choose(text, lo, hi, hiJ, *base);
+                std::vector<std::string> texts;
+                for (size_t p : probes) texts.push_back(stateText(text, p));
+                std::vector<CompileJudgement> results = judge(texts);
+                size_t newLo = lo;
+                for (size_t i = 0; i < probes.size(); ++i) {
+                    if (holdsUp(results[i], *base)) {
+                        if (probes[i] > newLo) {
+                            newLo = probes[i];
+                            loJ = std::move(results[i]);
+                        }
+                    } else {
+                        hi = probes[i];
+                        hiJ = std::move(results[i]);
+                        break;
+                    }
                 }
+                lo = newLo;
             }
-            Step& culprit = steps[changes[hi - 1]];
+            Step& culprit = steps_[changes_[hi - 1]];
             const bool withdraw = hiJ.worseThan(loJ);
-            moveTo(text, steps, changes, at, withdraw ? lo : hi);
-            settle(steps, changes[hi - 1]);
+            moveTo(text, withdraw ? lo : hi);
+            settle(changes_[hi - 1]);
             if (withdraw) {
                 for (const auto& e : culprit.log)
                     if (!e.note.empty()) out_.log.push_back(e);
@@ -237,23 +395,86 @@ private:
         return steps;
     }
 
-    // Brings `text` from the state after change `at` to the state after change `to`.
-    static void moveTo(std::string& text, const std::vector<Step>& steps, const std::vector<size_t>& changes,
-                       size_t& at, size_t to) {
-        for (; at > to; --at) {
-            const Edit& e = *steps[changes[at - 1]].edit;
-            text.replace(e.pos, e.after.size(), e.before);
+    // The states to compile next, inside (lo, hi), at most one per slot. When
+    // the new errors at `hi` stand on lines that one change wrote, the states
+    // just before and after the earliest such change are the likely boundary;
+    // otherwise the interval is split in three.
+    std::vector<size_t> choose(std::string& text, size_t lo, size_t hi, const CompileJudgement& hiJ,
+                               const CompileJudgement& base) {
+        std::vector<size_t> probes;
+        auto add = [&](size_t p) {
+            if (p > lo && p < hi && std::find(probes.begin(), probes.end(), p) == probes.end()) probes.push_back(p);
+        };
+        if (size_t g = likelyCulprit(text, lo, hi, hiJ, base)) {
+            add(g - 1);
+            add(g);
+            // A free slot bisects the side the guess leaves open.
+            if (probes.size() < Judge::kSlots) add(g - 1 > lo + 1 ? lo + (g - 1 - lo) / 2 : g + (hi - g) / 2);
+        } else {
+            add(lo + (hi - lo) / 3);
+            add(lo + 2 * (hi - lo) / 3);
+            add(lo + (hi - lo) / 2);
         }
-        for (; at < to; ++at) {
-            const Edit& e = *steps[changes[at]].edit;
-            text.replace(e.pos, e.before.size(), e.after);
+        std::sort(probes.begin(), probes.end());
+        if (probes.size() > Judge::kSlots) probes.resize(Judge::kSlots);
+        return probes;
+    }
+
+    // The earliest change in (lo, hi] that wrote a line on which a new error of
+    // `hiJ` stands, or 0.
+    size_t likelyCulprit(std::string& text, size_t lo, size_t hi, const CompileJudgement& hiJ,
+                         const CompileJudgement& base) {
+        std::vector<long> lines;
+        for (const auto* e : newErrors(hiJ, base))
+            if (e->line > 0) lines.push_back(e->line);
+        if (lines.empty()) return 0;
+        moveTo(text, hi);
+        size_t best = 0;
+        for (const auto& [line, span] : lineSpans(text, lines)) {
+            // Follow the line back through the changes, latest first.
+            size_t a = span.first, b = span.second;
+            for (size_t c = hi; c > lo; --c) {
+                const Edit& edit = *steps_[changes_[c - 1]].edit;
+                bool wrote = false;
+                long shift = 0;  // how far the hunks before the line moved it
+                for (const Hunk& h : edit) {
+                    size_t written = h.b + h.after.size();
+                    if (a <= written && b >= h.b) {
+                        wrote = true;
+                        break;
+                    }
+                    if (written < a) shift += static_cast<long>(h.after.size()) - static_cast<long>(h.before.size());
+                }
+                if (wrote) {
+                    if (best == 0 || c < best) best = c;
+                    break;
+                }
+                a = static_cast<size_t>(static_cast<long>(a) - shift);
+                b = static_cast<size_t>(static_cast<long>(b) - shift);
+            }
         }
+        return best;
+    }
+
+    std::vector<CompileJudgement> judge(const std::vector<std::string>& texts) {
+        return judge_(texts, [this] { report(reached_); });
+    }
+
+    std::string stateText(std::string& text, size_t state) {
+        moveTo(text, state);
+        return text;
+    }
+
+    // Brings `text` from the state after change `at_` to the state after change `to`.
+    void moveTo(std::string& text, size_t to) {
+        for (; at_ > to; --at_) apply(text, *steps_[changes_[at_ - 1]].edit, false);
+        for (; at_ < to; ++at_) apply(text, *steps_[changes_[at_]].edit, true);
     }
 
     // The steps before `end` are kept: their log entries join the outcome's log.
-    void settle(const std::vector<Step>& steps, size_t end) {
+    void settle(size_t end) {
         for (size_t i = 0; i < end; ++i)
-            for (const auto& e : steps[i].log) out_.log.push_back(e);
+            for (const auto& e : steps_[i].log) out_.log.push_back(e);
     }
 
     void report(int reached) {
@@ -267,6 +488,9 @@ private:
     std::vector<int> offsets_;
     int total_ = 0;
     int reached_ = 0;
+    std::vector<Step> steps_;      // the current sweep
+    std::vector<size_t> changes_;  // indexes of its steps that changed the text
+    size_t at_ = 0;                // the state the text is in
     GuardOutcome out_;
 };
 
@@ -313,6 +537,7 @@ CompileJudgement judgeReport(const std::string& report, int exitStatus, const st
                     bool numbered = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
                         return std::isdigit(static_cast<unsigned char>(c));
                     });
+                    if (numbered) std::from_chars(number.data(), number.data() + number.size(), e.line);
                     if (numbered && !code.empty()) e.shown += " [line " + number + ": " + code + "]";
                 }
             }
