@@ -24,6 +24,7 @@
 #include <chrono>
 #include <future>
 #include <optional>
+#include <set>
 
 #include "app/core/compiler.h"
 #include "app/core/runner.h"
@@ -309,48 +310,56 @@ public:
             changes_.clear();
             for (size_t i = 0; i < steps_.size(); ++i)
                 if (steps_[i].edit) changes_.push_back(i);
-            if (changes_.empty()) {
-                settle(steps_.size());
-                break;
-            }
-            // The text before the first sweep is judged beside the first run.
-            std::vector<CompileJudgement> j = judge(base ? std::vector{text} : std::vector{start, text});
-            if (!base) base = std::move(j.front());
-            CompileJudgement whole = std::move(j.back());
-            if (holdsUp(whole, *base)) {
+            const size_t k = changes_.size();
+            at_ = k;
+            if (k == 0) {
                 settle(steps_.size());
                 break;
             }
 
-            // States 0..k: the text before the sweep and after each change. Some
-            // change turned "holds up" into "does not": find one such change.
-            size_t lo = 0, hi = changes_.size();
-            at_ = hi;
-            CompileJudgement loJ = *base, hiJ = std::move(whole);
-            while (hi - lo > 1) {
-                std::vector<size_t> probes = choose(text, lo, hi, hiJ, *base);
+            // States 0..k: the text before the sweep and after each change.
+            // `lo` holds up; `hi`, once known, does not: some change in between
+            // turned one into the other.
+            size_t lo = 0;
+            std::optional<size_t> hi;
+            CompileJudgement loJ, hiJ;
+            if (!base) {
+                // The text before the first sweep is judged beside the whole run.
+                std::vector<CompileJudgement> j = judge({start, text});
+                base = std::move(j[0]);
+                if (!holdsUp(j[1], *base)) {
+                    hi = k;
+                    hiJ = std::move(j[1]);
+                } else {
+                    lo = k;
+                }
+            }
+            loJ = *base;
+            while (hi ? *hi - lo > 1 : lo < k) {
+                std::vector<size_t> probes = hi ? choose(text, lo, *hi, hiJ, *base) : opening(lo, k);
                 std::vector<std::string> texts;
                 for (size_t p : probes) texts.push_back(stateText(text, p));
                 std::vector<CompileJudgement> results = judge(texts);
-                size_t newLo = lo;
                 for (size_t i = 0; i < probes.size(); ++i) {
                     if (holdsUp(results[i], *base)) {
-                        if (probes[i] > newLo) {
-                            newLo = probes[i];
-                            loJ = std::move(results[i]);
-                        }
+                        lo = probes[i];
+                        loJ = std::move(results[i]);
                     } else {
                         hi = probes[i];
                         hiJ = std::move(results[i]);
                         break;
                     }
                 }
-                lo = newLo;
             }
-            Step& culprit = steps_[changes_[hi - 1]];
+            if (!hi) {
+                // The whole run holds up.
+                settle(steps_.size());
+                break;
+            }
+            Step& culprit = steps_[changes_[*hi - 1]];
             const bool withdraw = hiJ.worseThan(loJ);
-            moveTo(text, withdraw ? lo : hi);
-            settle(changes_[hi - 1]);
+            moveTo(text, withdraw ? lo : *hi);
+            settle(changes_[*hi - 1]);
             if (withdraw) {
                 for (const auto& e : culprit.log)
                     if (!e.note.empty()) out_.log.push_back(e);
@@ -362,6 +371,7 @@ public:
             }
             table = culprit.table;
             row = culprit.row + 1;
+            std::erase_if(suspects_, [&](int r) { return r <= rowIndex(culprit); });
         }
         out_.compilerRuns = judge_.runs;
         if (progress_) progress_(total_, total_);
@@ -395,6 +405,23 @@ private:
         return steps;
     }
 
+    // The states to compile first in a sweep after a withdrawal, when nothing
+    // past `lo` is known yet: rows that wrote the lines of new errors in earlier
+    // sweeps often do so again, so the states around the first such change go
+    // first; the whole run fills a free slot.
+    std::vector<size_t> opening(size_t lo, size_t k) {
+        std::vector<size_t> probes;
+        for (size_t c = lo + 1; c <= k; ++c) {
+            if (suspects_.count(rowIndex(steps_[changes_[c - 1]]))) {
+                if (c - 1 > lo) probes.push_back(c - 1);
+                probes.push_back(c);
+                break;
+            }
+        }
+        if (probes.size() < Judge::kSlots && (probes.empty() || probes.back() != k)) probes.push_back(k);
+        return probes;
+    }
+
     // The states to compile next, inside (lo, hi), at most one per slot. When
     // the new errors at `hi` stand on lines that one change wrote, the states
     // just before and after the earliest such change are the likely boundary;
@@ -405,7 +432,10 @@ private:
         auto add = [&](size_t p) {
             if (p > lo && p < hi && std::find(probes.begin(), probes.end(), p) == probes.end()) probes.push_back(p);
         };
-        if (size_t g = likelyCulprit(text, lo, hi, hiJ, base)) {
+        std::vector<size_t> writers = linesWrittenBy(text, lo, hi, hiJ, base);
+        for (size_t c : writers) suspects_.insert(rowIndex(steps_[changes_[c - 1]]));
+        if (!writers.empty()) {
+            size_t g = writers.front();
             add(g - 1);
             add(g);
             // A free slot bisects the side the guess leaves open.
@@ -420,16 +450,16 @@ private:
         return probes;
     }
 
-    // The earliest change in (lo, hi] that wrote a line on which a new error of
-    // `hiJ` stands, or 0.
-    size_t likelyCulprit(std::string& text, size_t lo, size_t hi, const CompileJudgement& hiJ,
-                         const CompileJudgement& base) {
+    // The changes in (lo, hi] that wrote a line on which a new error of `hiJ`
+    // stands (the latest change to write it), in order.
+    std::vector<size_t> linesWrittenBy(std::string& text, size_t lo, size_t hi, const CompileJudgement& hiJ,
+                                       const CompileJudgement& base) {
         std::vector<long> lines;
         for (const auto* e : newErrors(hiJ, base))
             if (e->line > 0) lines.push_back(e->line);
-        if (lines.empty()) return 0;
+        std::set<size_t> writers;
+        if (lines.empty()) return {};
         moveTo(text, hi);
-        size_t best = 0;
         for (const auto& [line, span] : lineSpans(text, lines)) {
             // Follow the line back through the changes, latest first.
             size_t a = span.first, b = span.second;
@@ -446,15 +476,17 @@ private:
                     if (written < a) shift += static_cast<long>(h.after.size()) - static_cast<long>(h.before.size());
                 }
                 if (wrote) {
-                    if (best == 0 || c < best) best = c;
+                    writers.insert(c);
                     break;
                 }
                 a = static_cast<size_t>(static_cast<long>(a) - shift);
                 b = static_cast<size_t>(static_cast<long>(b) - shift);
             }
         }
-        return best;
+        return {writers.begin(), writers.end()};
     }
+
+    int rowIndex(const Step& s) const { return offsets_[s.table] + static_cast<int>(s.row); }
 
     std::vector<CompileJudgement> judge(const std::vector<std::string>& texts) {
         return judge_(texts, [this] { report(reached_); });
@@ -491,6 +523,7 @@ private:
     std::vector<Step> steps_;      // the current sweep
     std::vector<size_t> changes_;  // indexes of its steps that changed the text
     size_t at_ = 0;                // the state the text is in
+    std::set<int> suspects_;       // rows that wrote the lines of new errors
     GuardOutcome out_;
 };
 
