@@ -2,6 +2,7 @@
 // (STM, _GTM, _GTF) and GCQV that fall off their end without a value. The IDE
 // methods get an empty buffer back, the others Zero.
 #include <string>
+#include <string_view>
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/catalogue/return_completion.h"
@@ -26,14 +27,14 @@ void completeNvif(Engine& e) {
     static const std::string pcre = compilePattern(kNvifPattern);
     const Regex& re = e.regex(pcre);
 
+    // The visits of the text as it stands when the row starts.
     int visits = 0;
     {
-        const std::string snapshot = e.text();
-        size_t pos = 0;
-        Match m;
-        while (pos < snapshot.size() && re.find(snapshot, pos, m) == Regex::Result::Found) {
+        const std::string_view snapshot = e.text();
+        size_t pos = 0, start = 0, end = 0;
+        while (pos < snapshot.size() && re.findSpan(snapshot, pos, start, end) == Regex::Result::Found) {
             ++visits;
-            pos = m.end() > m.start() ? m.end() : m.end() + 1;
+            pos = end > start ? end : end + 1;
         }
     }
     for (int i = 0; i < visits; ++i) {

@@ -21,7 +21,7 @@ std::string braces(int n, const std::string& indent = "\n    ") {
 // An NVIF method whose last statement sits seven braces deep.
 std::string nvif(const std::string& body, int closing) {
     return "Method (NVIF, 3, NotSerialized)\n{\n    " + body + "\n                Store (One, NVDF)\n            " +
-           "}" + braces(closing - 1) ;
+           "}" + braces(closing - 1);
 }
 
 TEST(NvifCompletion, ReturnGoesAfterTheFourthOfSevenBraces) {
@@ -55,6 +55,20 @@ TEST(NvifCompletion, EveryCopyReceivesTheFirstMethodsBodyAndPastedTextLosesBacks
     EXPECT_EQ(text, expected + "\n" + expected + "\n");
     ASSERT_EQ(e.log().size(), 1u);
     EXPECT_EQ(e.log()[0].changes, 2);
+}
+
+TEST(NvifCompletion, SecondVisitSearchesTheRewrittenTextAfresh) {
+    // Two methods are visited. The first visit rewrites both; the second finds
+    // the gap from the first head now running on to the loose statement at the end.
+    std::string a = nvif("Store (Arg0, Local0)", 7);
+    std::string done = "Method (NVIF, 3, NotSerialized)\n{\n    Store (Arg0, Local0)\n"
+                       "                Store (One, NVDF)\n            }}}}Return (Zero)}}}";
+    std::string in = a + "\n" + nvif("Store (Arg1, Local0)", 7) + "\nStore (One, NVDF) }}}}}}}\n";
+    EXPECT_EQ(applyRow(nvifAndThermal, "nvif-return-zero", in),
+              done + "\n" + done + "\nStore (One, NVDF) }}}}Return (Zero)}}}\n");
+    // With one method visited, the loose statement stays as it is.
+    std::string one = a + "\nStore (One, NVDF) }}}}}}}\n";
+    EXPECT_EQ(applyRow(nvifAndThermal, "nvif-return-zero", one), done + "\nStore (One, NVDF) }}}}}}}\n");
 }
 
 std::string gtf(const char* test, const char* buf, char n) {
