@@ -27,15 +27,15 @@ void completeNvif(Engine& e) {
     static const std::string pcre = compilePattern(kNvifPattern);
     const Regex& re = e.regex(pcre);
 
+    Match first;
+    if (!e.search(re, first)) return;
     // The visits of the text as it stands when the row starts.
     int visits = 0;
-    {
-        const std::string_view snapshot = e.text();
-        size_t pos = 0, start = 0, end = 0;
-        while (pos < snapshot.size() && re.findSpan(snapshot, pos, start, end) == Regex::Result::Found) {
-            ++visits;
-            pos = end > start ? end : end + 1;
-        }
+    const std::string_view snapshot = first.subject();
+    size_t pos = 0, start = 0, end = 0;
+    while (pos < snapshot.size() && re.findSpan(snapshot, pos, start, end) == Regex::Result::Found) {
+        ++visits;
+        pos = end > start ? end : end + 1;
     }
     for (int i = 0; i < visits; ++i) {
         int changed = e.applyGuarded(re, [](const Match& m) {
