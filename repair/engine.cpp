@@ -119,7 +119,7 @@ constexpr unsigned kGramBits = 24;
 
 inline uint32_t gramHash(uint32_t g) { return (g * 2654435761u) >> (32 - kGramBits); }
 
-inline uint32_t fold(unsigned char c) { return static_cast<uint32_t>(std::tolower(c)); }
+inline uint32_t fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32u : c; }
 }  // namespace
 
 void Engine::addGrams(std::string_view s) {
