@@ -8,7 +8,7 @@
 namespace corvane::repair {
 namespace {
 
-std::atomic<uint32_t> gMatchLimit{200'000'000};
+std::atomic<uint32_t> gMatchLimit{50'000'000};
 std::atomic<uint32_t> gDepthLimit{1'000'000};
 
 // One JIT stack and match context per thread, reused by every search.
