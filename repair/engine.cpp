@@ -111,17 +111,54 @@ const Regex& Engine::regex(std::string_view pcre) {
     return ref;
 }
 
-void Engine::textChanged() { lowerValid_ = false; }
+namespace {
+constexpr unsigned kGramBits = 24;
+
+inline uint32_t gramHash(uint32_t g) { return (g * 2654435761u) >> (32 - kGramBits); }
+
+inline uint32_t fold(unsigned char c) { return static_cast<uint32_t>(std::tolower(c)); }
+}  // namespace
+
+void Engine::addGrams(std::string_view s) {
+    if (s.size() < 4) return;
+    uint32_t g = (fold(s[0]) << 16) | (fold(s[1]) << 8) | fold(s[2]);
+    for (size_t i = 3; i < s.size(); ++i) {
+        g = (g << 8) | fold(s[i]);
+        uint32_t h = gramHash(g);
+        grams_[h >> 6] |= uint64_t{1} << (h & 63);
+    }
+}
+
+bool Engine::gramsPresent(std::string_view lit) const {
+    if (lit.size() < 4) return true;
+    uint32_t g = (uint32_t(uint8_t(lit[0])) << 16) | (uint32_t(uint8_t(lit[1])) << 8) | uint8_t(lit[2]);
+    for (size_t i = 3; i < lit.size(); ++i) {
+        g = (g << 8) | uint8_t(lit[i]);
+        uint32_t h = gramHash(g);
+        if (!(grams_[h >> 6] & (uint64_t{1} << (h & 63)))) return false;
+    }
+    return true;
+}
+
+void Engine::textChanged(const std::vector<std::pair<size_t, size_t>>& insertions) {
+    if (!gramsValid_) return;
+    // New sequences can only appear in written text and where it meets its neighbours.
+    for (auto [at, len] : insertions) {
+        size_t from = at >= 3 ? at - 3 : 0;
+        size_t to = std::min(text_.size(), at + len + 3);
+        addGrams(std::string_view(text_).substr(from, to - from));
+    }
+}
 
 bool Engine::literalsPresent(const CompiledRule& c) {
     if (c.literals.empty()) return true;
-    if (!lowerValid_) {
-        lower_ = lowered(text_);
-        lowerValid_ = true;
+    if (!gramsValid_) {
+        grams_.assign((size_t{1} << kGramBits) / 64, 0);
+        addGrams(text_);
+        gramsValid_ = true;
     }
-    for (const auto& lit : c.literals) {
-        if (!memmem(lower_.data(), lower_.size(), lit.data(), lit.size())) return false;
-    }
+    for (const auto& lit : c.literals)
+        if (!gramsPresent(lit)) return false;
     return true;
 }
 
@@ -140,6 +177,7 @@ int Engine::replaceAll(const Regex& re, std::string_view replacementPattern) {
 
 int Engine::replaceWritten(const Regex& re, std::string_view written) {
     std::string out;
+    std::vector<std::pair<size_t, size_t>> inserted;
     size_t last = 0, pos = 0;
     int count = 0;
     std::string_view subject = text_;
@@ -154,6 +192,7 @@ int Engine::replaceWritten(const Regex& re, std::string_view written) {
         if (r == Regex::Result::None) break;
         if (count == 0) out.reserve(subject.size() + written.size() * 4);
         out.append(subject.substr(last, s - last));
+        inserted.emplace_back(out.size(), written.size());
         out.append(written);
         ++count;
         last = e;
@@ -168,7 +207,7 @@ int Engine::replaceWritten(const Regex& re, std::string_view written) {
     if (count == 0) return 0;
     if (last < subject.size()) out.append(subject.substr(last));
     text_.swap(out);
-    textChanged();
+    textChanged(inserted);
     changes_ += count;
     return count;
 }
@@ -231,12 +270,14 @@ int Engine::scan(const Regex& re, const std::function<std::optional<ScanEdit>(co
     }
 
     std::string out;
+    std::vector<std::pair<size_t, size_t>> inserted;
     size_t last = 0;
     int count = 0;
     for (const auto& [m, edit] : visits) {
         if (!edit) continue;
         if (count == 0) out.reserve(snapshot.size());
         out.append(snapshot, last, m.start() - last);
+        inserted.emplace_back(out.size(), edit->replacement.size());
         out.append(edit->replacement);
         last = m.end();
         ++count;
@@ -244,7 +285,7 @@ int Engine::scan(const Regex& re, const std::function<std::optional<ScanEdit>(co
     if (count == 0) return 0;
     out.append(snapshot, last, std::string::npos);
     text_.swap(out);
-    textChanged();
+    textChanged(inserted);
     changes_ += count;
     return count;
 }

@@ -185,3 +185,25 @@ TEST(ReturnCompletion, TailLandsBeforeTheClosingBraces) {
 
 }  // namespace
 }  // namespace corvane::repair
+
+namespace corvane::repair {
+namespace {
+
+// Later rules see text that earlier rules wrote, also where it joins its neighbours.
+const Rule kChained[] = {
+    {"writes", Form::Unconditional, "`Old`", R"~("Fresh")~"},
+    {"deletes", Form::Unconditional, "`-cut-`", ""},
+    {"reads", Form::Guarded, "⟨1: `xFreshy`⟩ `Tail`", R"~(group 1 + "Done")~"},
+    {"joined", Form::Unconditional, "`abcdef`", R"~("ok")~"},
+};
+
+TEST(Engine, LaterRulesMatchTextThatEarlierRulesWrote) {
+    std::string text = "xOldyTail abc-cut-def";
+    Engine e(text);
+    e.run(kChained);
+    EXPECT_EQ(text, "xFreshyDone ok");
+    ASSERT_EQ(e.log().size(), 4u);
+}
+
+}  // namespace
+}  // namespace corvane::repair
