@@ -19,7 +19,7 @@ class QLabel;
 class MenuBar1;
 class Compilation;
 class Nocompilation;
-class Popup;
+class popup;
 class TickerLabel;
 
 // The drop zone: a button that takes compiled tables (.aml) and ASL sources
@@ -103,10 +103,10 @@ public:
     bool isRunning() const { return runDepth > 0; }
 
     // The result windows, while open.
-    Compilation* compilationWindow() const { return compilation; }
-    Nocompilation* nocompilationWindow() const { return nocompilation; }
+    Compilation* compilationWindow() const;
+    Nocompilation* nocompilationWindow() const;
     // The information window, while the repair pass runs.
-    Popup* popupWindow() const { return popup; }
+    popup* popupWindow() const;
 
 signals:
     // A run has ended (whatever its outcome); queued requests may start.
@@ -119,16 +119,16 @@ protected:
 private:
     friend class RunScope;
     void acquireFromFile(const QString& file, const QString& compiler);
+    void compileAndShow(const std::string& successReportEnd);
     void showCompileResult(bool success, const std::string& report);
-    void showFailure(const std::string& report);
     void restoreGetButton();
     void tell(const QString& text);
-    QString tickerStep(qint32& count, const QString& message);
+    void tickerStep(qint32& count, const QString& message);
 
     MenuBar1* menubar = nullptr;
     QPointer<Compilation> compilation;
     QPointer<Nocompilation> nocompilation;
-    QPointer<Popup> popup;
+    QPointer<popup> infoWindow;
     int runDepth = 0;
     bool passRunning = false;
     bool opened = false;
