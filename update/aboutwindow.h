@@ -1,0 +1,46 @@
+// The About window: the program icon, credits, the makers' site and a button
+// that checks for a newer version.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+
+class QPushButton;
+
+// A bold, centred, multi-line label whose trailing blanks count when a line
+// is centred, so a gap of blanks keeps its place on the line.
+class CreditsLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit CreditsLabel(const QString& text, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(class QPaintEvent* e) override;
+};
+
+// The site address; a click opens the home page.
+class SiteLink : public QLabel {
+    Q_OBJECT
+public:
+    explicit SiteLink(const QString& text, QWidget* parent = nullptr);
+    bool StaticText2_MouseDown();
+
+protected:
+    void mousePressEvent(class QMouseEvent* e) override;
+};
+
+class AboutWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutWindow(QWidget* parent = nullptr);
+
+    QLabel* Canvas1 = nullptr;
+    CreditsLabel* StaticText1 = nullptr;
+    SiteLink* StaticText2 = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+
+    // "Check for updates": an independent check that also reports "no update".
+    void BevelButton1_Action();
+
+    static QString creditsText();
+};
