@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/backdrop.h"
 #include "app/core/folders.h"
 #include "app/core/workfiles.h"
 
@@ -27,11 +28,7 @@ QPalette whiteText(QPalette p) {
 
 // The background picture; without it a dark fill keeps the white labels readable.
 void paintBackground(QWidget* w) {
-    QPixmap picture;
-    for (const char* name : {":/fondohacks.png", ":/fondohacks.jpg", ":/fondohacks", ":/images/fondohacks.png",
-                             ":/resources/fondohacks.png"}) {
-        if (picture.load(name)) break;
-    }
+    QPixmap picture = corvane::picture(QStringLiteral("fondohacks"));
     QPalette pal = w->palette();
     if (!picture.isNull())
         pal.setBrush(QPalette::Window, QBrush(picture.scaled(w->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
@@ -52,8 +49,7 @@ void HackBox::nextCheckState() {
 Patch::Patch(std::unique_ptr<PatchHost> host, QWidget* parent) : QWidget(parent, Qt::Window), host_(std::move(host)) {
     setObjectName("patch");
     setWindowTitle("Info");
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+    setWindowFlags(corvane::documentWindowFlags());
     setFixedSize(300, 280);
     setAttribute(Qt::WA_DeleteOnClose);
     paintBackground(this);

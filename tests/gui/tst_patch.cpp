@@ -125,6 +125,7 @@ private slots:
             if (auto* l = qobject_cast<QLabel*>(widget))
                 QCOMPARE(l->palette().color(QPalette::WindowText), QColor(Qt::white));
         }
+        QVERIFY(!w.palette().brush(QPalette::Window).texture().isNull());  // the background picture
         auto* info = w.findChild<QLabel*>("info");
         QVERIFY(info->font().bold());
         QVERIFY(info->alignment() & Qt::AlignHCenter);
