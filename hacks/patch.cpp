@@ -177,9 +177,19 @@ void Patch::progress(std::int32_t value) {
     pb1_->setValue(std::clamp<std::int32_t>(value, 0, 100));
 }
 
-void Patch::add_Action() { host_->addhack(*this); }
+bool Patch::refuseWhileBusy() {
+    if (!host_->busy()) return false;
+    QMessageBox::information(this, QString(), QStringLiteral("A repair is still running; try again when it has finished."));
+    return true;
+}
+
+void Patch::add_Action() {
+    if (refuseWhileBusy()) return;
+    host_->addhack(*this);
+}
 
 void Patch::compile_Action() {
+    if (refuseWhileBusy()) return;
     try {
         corvane::writeWorkingText(corvane::Folders::fromExecutable(), host_->dsdtcode());
     } catch (const std::exception& e) {

@@ -46,6 +46,7 @@ public slots:
 
 private:
     QLabel* label(const char* name, int left, int top, int width, const char* text, const char* helpTag);
+    bool refuseWhileBusy();
     HackBox* makeBox(corvane::hacks::Hack h, int left, int top);
 
     std::unique_ptr<PatchHost> host_;

@@ -13,6 +13,9 @@ public:
     virtual void addhack(corvane::hacks::HackView& view) = 0;
     // The main window's working text.
     virtual const std::string& dsdtcode() const = 0;
+    // True while the main window is in the middle of a run (a repair pass lets
+    // the event loop run); the window then neither hacks nor compiles.
+    virtual bool busy() const { return false; }
     // The main window's `Compilehack` (compiles dsdt.dsl and shows the verdict).
     virtual void compilehack() = 0;
 };

@@ -27,6 +27,7 @@ struct MainState {
     corvane::hacks::HackState st;
     int compiles = 0;
     std::string textAtCompile;
+    bool busy = false;
 };
 
 class FakeHost : public PatchHost {
@@ -34,6 +35,7 @@ public:
     explicit FakeHost(MainState& m) : m_(m) {}
     void addhack(corvane::hacks::HackView& view) override { corvane::hacks::addhack(m_.text, m_.st, view); }
     const std::string& dsdtcode() const override { return m_.text; }
+    bool busy() const override { return m_.busy; }
     void compilehack() override {
         ++m_.compiles;
         m_.textAtCompile = corvane::readFile(corvane::Folders::fromExecutable().work("dsdt.dsl"));
@@ -247,6 +249,24 @@ private slots:
         QCOMPARE(m.compiles, 0);
         QCOMPARE(closer.texts.size(), 1);
         QVERIFY(closer.texts[0].contains("dsdt.dsl"));
+    }
+
+    void nothingRunsWhileTheMainWindowIsBusy() {
+        MainState m;
+        m.text = kTable;
+        m.busy = true;
+        QFile::remove(dir_.filePath("dsdt.dsl"));
+        MessageCloser closer;
+        Patch w(std::make_unique<FakeHost>(m));
+        w.show();
+        w.box(Hack::Speed)->setCheckState(Qt::Checked);
+        QTest::mouseClick(w.findChild<QPushButton*>("add"), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>("compile"), Qt::LeftButton);
+        QCOMPARE(m.text, std::string(kTable));
+        QCOMPARE(m.compiles, 0);
+        QCOMPARE(closer.texts.size(), 2);
+        QCOMPARE(w.box(Hack::Speed)->checkState(), Qt::Checked);
+        QVERIFY(!QFileInfo::exists(dir_.filePath("dsdt.dsl")));
     }
 
 private:
