@@ -5,7 +5,7 @@ namespace corvane {
 
 inline constexpr const char* kVersion = "1.2.3";
 inline constexpr const char* kSupportAddress = "support@corvane.org";
-inline constexpr const char* kWebSite = "www.corvane.org";
+inline constexpr const char* kWebSite = "corvane.org";
 inline constexpr const char* kHomePage = "https://corvane.org/";
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -53,6 +54,7 @@ QString reportText(const std::string& report) { return QString::fromUtf8(report.
 ReportArea::ReportArea(Window1* main, QWidget* parent) : QTextEdit(parent), main(main) {
     setObjectName("data");
     setAcceptRichText(false);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::StyledPanel);
     QPalette pal = palette();

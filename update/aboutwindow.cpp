@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QUrl>
 
@@ -25,31 +26,44 @@ CreditsLabel::CreditsLabel(const QString& text, QWidget* parent) : QLabel(text, 
 void CreditsLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
+    p.setFont(font());
     const QRectF area = contentsRect();
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WordWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    const QFontMetricsF metrics(font());
+    QTextOption centred(Qt::AlignHCenter);
+    centred.setWrapMode(QTextOption::WordWrap);
     qreal y = area.top();
-    const QStringList paragraphs = text().split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font());
-        layout.setTextOption(option);
+    auto paragraph = [&](const QString& text) {
+        QTextLayout layout(text, font());
+        layout.setTextOption(centred);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(area.width());
-            // Centre by the line's width, blanks included, but never past the left edge.
-            const qreal x = qMax<qreal>(0, (area.width() - line.naturalTextWidth()) / 2);
-            line.setPosition(QPointF(area.left() + x, y));
+            line.setPosition(QPointF(area.left(), y));
             y += line.height();
         }
         layout.endLayout();
         layout.draw(&p, QPointF(0, 0));
+    };
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    for (const QString& text : this->text().split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = gap.match(text);
+        if (gapAt < 0 || !m.hasMatch()) {
+            paragraph(text);
+            continue;
+        }
+        const QString before = text.left(m.capturedStart());
+        const qreal width = metrics.horizontalAdvance(before);
+        const qreal x = qMax<qreal>(area.left(), gapAt - 4 - width);
+        p.drawText(QRectF(x, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, before);
+        y += metrics.lineSpacing();
+        paragraph(text.mid(m.capturedEnd()).trimmed());
     }
 }
 
 SiteLink::SiteLink(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont f = font();
     f.setBold(true);
     setFont(f);
@@ -92,6 +106,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     StaticText1 = new CreditsLabel(creditsText(), this);
     StaticText1->setObjectName("StaticText1");
     StaticText1->setGeometry(187, 43, 261, 80);
+    StaticText1->gapAt = 365 - 187;  // where StaticText2 sits
     QPalette pal = StaticText1->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     StaticText1->setPalette(pal);

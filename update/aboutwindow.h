@@ -7,12 +7,14 @@
 
 class QPushButton;
 
-// A bold, centred, multi-line label whose trailing blanks count when a line
-// is centred, so a gap of blanks keeps its place on the line.
+// A bold, centred, multi-line label. A run of blanks in the text is a gap
+// for another control: the words before it end where the gap starts (`gapAt`,
+// in the label's coordinates), the words after it go on centred below.
 class CreditsLabel : public QLabel {
     Q_OBJECT
 public:
     explicit CreditsLabel(const QString& text, QWidget* parent = nullptr);
+    int gapAt = -1;
 
 protected:
     void paintEvent(class QPaintEvent* e) override;
