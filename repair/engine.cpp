@@ -83,7 +83,10 @@ const CompiledRule& compiled(const Rule& rule) {
         if (rule.form == Form::Guard) {
             c->identifiers = splitIdentifiers(rule.pattern);
         } else if (rule.pattern && *rule.pattern) {
-            c->regex = std::make_unique<Regex>(pcrePattern(rule));
+            if (rule.flags & kWholeStatement)
+                c->regex = std::make_unique<Regex>(pcrePattern(rule), compilePattern(rule.pattern));
+            else
+                c->regex = std::make_unique<Regex>(pcrePattern(rule));
             c->literals = literalFragments(rule.pattern);
         }
         if (rule.form == Form::Guarded || rule.form == Form::Unconditional) {
@@ -116,7 +119,7 @@ constexpr unsigned kGramBits = 24;
 
 inline uint32_t gramHash(uint32_t g) { return (g * 2654435761u) >> (32 - kGramBits); }
 
-inline uint32_t fold(unsigned char c) { return static_cast<uint32_t>(std::tolower(c)); }
+inline uint32_t fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32u : c; }
 }  // namespace
 
 void Engine::addGrams(std::string_view s) {
@@ -258,15 +261,26 @@ int Engine::scan(const Regex& re, const std::function<std::optional<ScanEdit>(co
     }
 
     // Every visit's exact pattern is the scan pattern with its groups fixed, so
-    // it matches where its visit matched; a visit whose exact pattern was already
-    // replaced everywhere finds nothing. When no replacement text can hold a match
-    // of the scan pattern, applying all edits in one sweep of the snapshot gives
-    // the same text as finding again and replacing over the whole text per visit.
+    // it matches where its visit matched, and a visit whose exact pattern was
+    // already replaced everywhere finds nothing. Applying all edits in one sweep
+    // of the snapshot therefore gives the same text as finding again and
+    // replacing over the whole text visit by visit, unless a replacement text
+    // holds a construct that some visit's exact pattern would find again: then
+    // the visit-by-visit procedure runs as it stands.
+    std::unordered_set<std::string> exacts;
+    for (const auto& [m, edit] : visits)
+        if (edit) exacts.insert(edit->exact);
     std::unordered_set<std::string> checked;
     for (const auto& [m, edit] : visits) {
         if (!edit || !checked.insert(edit->replacement).second) continue;
-        Match probe;
-        if (re.find(edit->replacement, 0, probe) != Regex::Result::None) return scanSlow(re, visits);
+        std::string_view r = edit->replacement;
+        size_t at = 0;
+        Match inner;
+        while (at <= r.size() && re.find(r, at, inner) == Regex::Result::Found) {
+            auto again = rewrite(inner);
+            if (again && exacts.count(again->exact)) return scanSlow(re, visits);
+            at = inner.end() > inner.start() ? inner.end() : inner.end() + 1;
+        }
     }
 
     std::string out;

@@ -50,7 +50,7 @@ TEST_F(Cli, UsageAndExitCodes) {
 }
 
 TEST_F(Cli, RepairWritesUntouchedTextWithLfLineEnds) {
-    std::string text = "DefinitionBlock (\"a.aml\", \"DSDT\", 1, \"NOBODY\", \"NOTHING\", 1)\r\n{\r\n  Name (ZZZZ, 0x01)\r}\r\n";
+    std::string text = "DefinitionBlock (\"./DSDT.aml\", \"DSDT\", 1, \"NOBODY\", \"NOTHING\", 1)\r\n{\r\n  Name (ZZZZ, 0x01)\r}\r\n";
     writeFile(dir / "in.dsl", text);
     RunResult r = cli({"repair", "in.dsl", "out.dsl"});
     ASSERT_EQ(r.exitStatus, 0) << r.output;

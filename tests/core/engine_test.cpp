@@ -155,7 +155,7 @@ TEST(Limits, RunawayPatternCountsAsNoMatchAndIsReported) {
     std::string text(5000, 'a');
     Engine e(text);
     e.runRow(r);
-    Regex::setLimits(200'000'000, 1'000'000);
+    Regex::setLimits(50'000'000, 1'000'000);
     EXPECT_EQ(text, std::string(5000, 'a'));
     ASSERT_EQ(e.log().size(), 1u);
     EXPECT_EQ(e.log()[0].rule, "runaway");

@@ -1,0 +1,11 @@
+// Who the program is and where its makers can be reached.
+#pragma once
+
+namespace corvane {
+
+inline constexpr const char* kVersion = "1.2.3";
+inline constexpr const char* kSupportAddress = "support@corvane.org";
+inline constexpr const char* kWebSite = "corvane.org";
+inline constexpr const char* kHomePage = "https://corvane.org/";
+
+}  // namespace corvane

@@ -1,0 +1,21 @@
+#include "app/popup.h"
+
+#include <QLabel>
+
+#include "app/backdrop.h"
+
+popup::popup(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {
+    setObjectName("popup");
+    setWindowTitle(QStringLiteral("Info"));
+    setFixedSize(300, 74);
+    info = new QLabel(QStringLiteral("\nSearch and repair in progres....\nplease wait."), this);
+    info->setObjectName("info");
+    info->setGeometry(9, 7, 282, 49);
+    info->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    info->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette pal = info->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    info->setPalette(pal);
+    corvane::centreOnScreen(this);
+}

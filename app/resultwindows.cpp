@@ -1,0 +1,175 @@
+#include "app/resultwindows.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/hackwindow.h"
+#include "app/identity.h"
+#include "app/menubar1.h"
+#include "app/window1.h"
+
+namespace {
+
+// A dark tone of the results background, for the label that paints its own.
+const QColor kLabelBackground(0x17, 0x2b, 0x41);
+
+QPushButton* button(const char* name, const QString& caption, const QRect& geometry, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* whiteLabel(const QString& text, const QRect& geometry, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName("StaticText1");
+    l->setGeometry(geometry);
+    l->setAlignment(Qt::AlignCenter);
+    l->setTextFormat(Qt::PlainText);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, kLabelBackground);
+    l->setPalette(pal);
+    return l;
+}
+
+void setupWindow(QWidget* w, const char* name, const QString& title, int width, int height) {
+    w->setObjectName(name);
+    w->setWindowTitle(title);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setFixedSize(width, height);
+    corvane::centreOnScreen(w);
+}
+
+QString reportText(const std::string& report) { return QString::fromUtf8(report.data(), qsizetype(report.size())); }
+
+}  // namespace
+
+ReportArea::ReportArea(Window1* main, QWidget* parent) : QTextEdit(parent), main(main) {
+    setObjectName("data");
+    setAcceptRichText(false);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::StyledPanel);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(249, 227, 152));
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+}
+
+void ReportArea::data_ConstructContextualMenu(QMenu& menu) {
+    if (!main || !main->menuBar1()) return;
+    MenuBar1* bar = main->menuBar1();
+    bar->setEditTarget(this);
+    menu.addAction(bar->EditCopy);
+    menu.addAction(bar->EditPaste);
+    menu.addAction(bar->EditCut);
+    menu.addAction(bar->EditSelectAll);
+}
+
+void ReportArea::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    data_ConstructContextualMenu(menu);
+    if (!menu.isEmpty()) menu.exec(e->globalPos());
+}
+
+Compilation::Compilation(Window1* main)
+    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()), main(main) {
+    setupWindow(this, "Compilation", QStringLiteral("Compilation"), 600, 339);
+    data = new ReportArea(main, this);
+    data->setGeometry(20, 14, 560, 249);
+    StaticText1 = whiteLabel(
+        QStringLiteral("If you get warnings on this window, please send your DSDT to ") + corvane::kSupportAddress,
+        QRect(20, 275, 560, 20), this);
+    StaticText1->setAutoFillBackground(true);  // not transparent
+    BevelButton1 = button("BevelButton1", QStringLiteral("Gimme my fixed DSDT dude!"), QRect(102, 307, 199, 22), this);
+    BevelButton2 = button("BevelButton2", QStringLiteral("Letz add some hackz"), QRect(305, 307, 193, 22), this);
+    closeButton = button("close", QStringLiteral("Close"), QRect(520, 307, 60, 22), this);
+    connect(BevelButton1, &QPushButton::clicked, this, &Compilation::BevelButton1_Action);
+    connect(BevelButton2, &QPushButton::clicked, this, &Compilation::BevelButton2_Action);
+    connect(closeButton, &QPushButton::clicked, this, &Compilation::close_Action);
+}
+
+void Compilation::setReport(const std::string& report) { data->setPlainText(reportText(report)); }
+
+void Compilation::BevelButton1_Action() {
+    corvane::openWorkingFolder(this);
+    close();
+}
+
+void Compilation::BevelButton2_Action() {
+    QPointer<Window1> w = main;
+    close();
+    if (w) openHackWindow(*w);
+}
+
+void Compilation::close_Action() { close(); }
+
+Nocompilation::Nocompilation(Window1* main)
+    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()), main(main) {
+    // Taller than the report, label and buttons need: the last row holds the
+    // guarded repair and its progress.
+    setupWindow(this, "Nocompilation", QStringLiteral("Compilation failed"), 600, 367);
+    data = new ReportArea(main, this);
+    data->setGeometry(20, 11, 560, 225);
+    StaticText1 = whiteLabel(QStringLiteral("Please send this report to  ") + corvane::kSupportAddress +
+                                 QStringLiteral("  with a copy of the DSDT.orig file to include a fix for it on "
+                                                "next version, thanks."),
+                             QRect(20, 248, 560, 39), this);
+    StaticText1->setWordWrap(true);
+    BevelButton1 =
+        button("BevelButton1", QStringLiteral("Gimme my .dsl file anyway dude..."), QRect(140, 299, 321, 22), this);
+    closeButton = button("close", QStringLiteral("Close"), QRect(520, 299, 60, 22), this);
+    guard = button("guard", QStringLiteral("Keep only repairs that compile"), QRect(140, 329, 321, 22), this);
+    guard->setToolTip(QStringLiteral(
+        "Repairs the untouched table again and withdraws every repair that adds compiler errors."));
+    guardbar = new QProgressBar(this);
+    guardbar->setObjectName("guardbar");
+    guardbar->setGeometry(470, 329, 110, 22);
+    guardbar->setRange(0, 1);
+    guardbar->setValue(0);
+    guardbar->setVisible(false);
+    connect(BevelButton1, &QPushButton::clicked, this, &Nocompilation::BevelButton1_Action);
+    connect(closeButton, &QPushButton::clicked, this, &Nocompilation::close_Action);
+    connect(guard, &QPushButton::clicked, this, &Nocompilation::guard_Action);
+}
+
+void Nocompilation::setReport(const std::string& report) { data->setPlainText(reportText(report)); }
+
+void Nocompilation::BevelButton1_Action() {
+    corvane::openWorkingFolder(this);
+    close();
+}
+
+void Nocompilation::close_Action() { close(); }
+
+void Nocompilation::guard_Action() {
+    if (!main || guarding || main->isRunning()) return;
+    guarding = true;
+    guard->setEnabled(false);
+    guardbar->setRange(0, 1);
+    guardbar->setValue(0);
+    guardbar->setVisible(true);
+    QPointer<Nocompilation> self(this);
+    main->keepCompilingRepairs([self](int done, int total) {
+        if (!self) return;
+        self->guardbar->setRange(0, qMax(total, 1));
+        self->guardbar->setValue(qBound(0, done, qMax(total, 1)));
+    });
+    if (!self) return;
+    guarding = false;
+    guard->setEnabled(true);
+    guardbar->setVisible(false);
+}
+
+void Nocompilation::closeEvent(QCloseEvent* e) {
+    // The guarded repair runs from this window's button: keep it until it ends.
+    if (guarding) e->ignore();
+    else e->accept();
+}

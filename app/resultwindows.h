@@ -1,0 +1,78 @@
+// The windows that show the compiler's verdict: `Compilation` after a
+// successful compile, `Nocompilation` after a failed one. Each exists at most
+// once; a later compile reuses it and replaces its report.
+#pragma once
+
+#include <QPointer>
+#include <QTextEdit>
+
+#include <string>
+
+#include "app/backdrop.h"
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class Window1;
+
+// The report area: editable, with a context menu of the Edit items.
+class ReportArea : public QTextEdit {
+    Q_OBJECT
+public:
+    ReportArea(Window1* main, QWidget* parent);
+    // Appends Copy, Paste, Cut and Select All of the menu bar to `menu`.
+    void data_ConstructContextualMenu(QMenu& menu);
+
+protected:
+    void contextMenuEvent(class QContextMenuEvent* e) override;
+
+private:
+    QPointer<Window1> main;
+};
+
+class Compilation : public Backdrop {
+    Q_OBJECT
+public:
+    explicit Compilation(Window1* main);
+    void setReport(const std::string& report);
+
+    ReportArea* data = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QPushButton* BevelButton2 = nullptr;
+    QPushButton* closeButton = nullptr;  // "close"
+
+    void BevelButton1_Action();
+    void BevelButton2_Action();
+    void close_Action();
+
+private:
+    QPointer<Window1> main;
+};
+
+class Nocompilation : public Backdrop {
+    Q_OBJECT
+public:
+    explicit Nocompilation(Window1* main);
+    void setReport(const std::string& report);
+
+    ReportArea* data = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QPushButton* closeButton = nullptr;  // "close"
+    // Repairs the input again keeping only the repairs that compile.
+    QPushButton* guard = nullptr;
+    QProgressBar* guardbar = nullptr;
+
+    void BevelButton1_Action();
+    void close_Action();
+    void guard_Action();
+
+protected:
+    void closeEvent(class QCloseEvent* e) override;
+
+private:
+    QPointer<Window1> main;
+    bool guarding = false;
+};

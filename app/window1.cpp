@@ -1,0 +1,373 @@
+#include "app/window1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLayout>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/backdrop.h"
+#include "app/core/acquire.h"
+#include "app/core/compiler.h"
+#include "app/core/guard.h"
+#include "app/core/ticker.h"
+#include "app/core/untouched.h"
+#include "app/core/workfiles.h"
+#include "app/identity.h"
+#include "app/menubar1.h"
+#include "app/popup.h"
+#include "app/resultwindows.h"
+#include "app/tickerlabel.h"
+#include "repair/pass.h"
+
+using namespace corvane;
+
+namespace {
+
+const QString kGetCaption = QStringLiteral("Get DSDT from Reg");
+const QString kLoadedCaption = QStringLiteral("DSDT file loaded");
+
+QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+fs::path localPath(const QString& file) { return fs::path(QFile::encodeName(file).toStdString()); }
+
+}  // namespace
+
+// Marks a run in progress; the outermost one tells when the run has ended.
+class RunScope {
+public:
+    explicit RunScope(Window1& w) : w(w) { ++w.runDepth; }
+    ~RunScope() {
+        if (--w.runDepth == 0) emit w.runFinished();
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    Window1& w;
+};
+
+DropZone::DropZone(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    // Both document types are taken: compiled tables first, then sources.
+    setAcceptDrops(true);
+}
+
+QString DropZone::firstAcceptedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QLatin1String("aml") || suffix == QLatin1String("dsl")) return path;
+    }
+    return {};
+}
+
+void DropZone::dragEnterEvent(QDragEnterEvent* e) {
+    if ((!accepting || accepting()) && !firstAcceptedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void DropZone::dragMoveEvent(QDragMoveEvent* e) {
+    if ((!accepting || accepting()) && !firstAcceptedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void DropZone::dropEvent(QDropEvent* e) {
+    const QString file = firstAcceptedFile(e->mimeData());
+    if (file.isEmpty() || (accepting && !accepting())) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    emit fileDropped(file);
+}
+
+Window1::Window1(QWidget* parent) : QMainWindow(parent, documentWindowFlags()) {
+    setObjectName("Window1");
+    setWindowTitle(QStringLiteral("Halvorn team\u00B4s Corvane v") + kVersion);
+    setWindowIcon(picture(QStringLiteral("iconoprog")));
+
+    auto* content = new Backdrop(QStringLiteral("fondoapp"));
+    content->setFixedSize(407, 115);
+    setCentralWidget(content);
+    menubar = new MenuBar1(this);
+    setMenuBar(menubar);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    GroupBox1 = new QGroupBox(content);
+    GroupBox1->setObjectName("GroupBox1");
+    GroupBox1->setGeometry(15, 14, 173, 52);
+    get = new QPushButton(kGetCaption, GroupBox1);
+    get->setObjectName("get");
+    get->setGeometry(32 - 15, 29 - 14, 138, 22);  // 32, 29 in the window
+    get->setFocusPolicy(Qt::NoFocus);
+
+    BevelButton2 = new DropZone(QStringLiteral("Drop zone"), content);
+    BevelButton2->setObjectName("BevelButton2");
+    BevelButton2->setGeometry(214, 14, 173, 51);
+    BevelButton2->setFocusPolicy(Qt::NoFocus);
+    BevelButton2->accepting = [this] { return !isRunning(); };
+
+    scrtext = new TickerLabel(content);
+    scrtext->setObjectName("scrtext");
+    scrtext->setGeometry(0, 84, 407, 20);
+
+    auto timer = [this](const char* name) {
+        auto* t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(100);
+        t->setSingleShot(false);
+        return t;
+    };
+    timerintro = timer("timerintro");
+    timerdone = timer("timerdone");
+    timercompilationfailed = timer("timercompilationfailed");
+
+    iaslbin = text(readCompilerSetting(Folders::fromExecutable()));
+
+    connect(get, &QPushButton::clicked, this, &Window1::get_Action);
+    connect(BevelButton2, &DropZone::fileDropped, this, &Window1::BevelButton2_DropObject);
+    connect(timerintro, &QTimer::timeout, this, &Window1::timerintro_Action);
+    connect(timerdone, &QTimer::timeout, this, &Window1::timerdone_Action);
+    connect(timercompilationfailed, &QTimer::timeout, this, &Window1::timercompilationfailed_Action);
+    connect(menubar->FileQuit, &QAction::triggered, this, &QWidget::close);
+}
+
+Window1::~Window1() {
+    delete compilation.data();
+    delete nocompilation.data();
+    delete infoWindow.data();
+}
+
+Compilation* Window1::compilationWindow() const { return compilation; }
+Nocompilation* Window1::nocompilationWindow() const { return nocompilation; }
+popup* Window1::popupWindow() const { return infoWindow; }
+
+void Window1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (opened) return;
+    opened = true;
+    centreOnScreen(this);
+    timerintro->start();
+}
+
+void Window1::closeEvent(QCloseEvent* e) {
+    // Closing the main window quits the program; the other windows go with it.
+    e->accept();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->close();
+    QCoreApplication::quit();
+}
+
+QString Window1::introMessage() const {
+    return QStringLiteral("Active IASL binary: ") + iaslbin +
+           QStringLiteral(".           Press \"Get DSDT from Reg\" or drag a DSDT file onto the button to begin...") +
+           QString(87, QLatin1Char(' '));
+}
+
+QString Window1::doneMessage() { return QStringLiteral("All jobs done, thanks for using.") + QString(87, QLatin1Char(' ')); }
+
+QString Window1::failedMessage() { return QStringLiteral("Compilation failed...  :(") + QString(88, QLatin1Char(' ')); }
+
+void Window1::tickerStep(qint32& count, const QString& message) {
+    count = nextTickerCount(count, message.size());
+    scrtext->setText(message.left(count));
+}
+
+void Window1::timerintro_Action() { tickerStep(introCount, introMessage()); }
+void Window1::timerdone_Action() { tickerStep(doneCount, doneMessage()); }
+void Window1::timercompilationfailed_Action() { tickerStep(failedCount, failedMessage()); }
+
+void Window1::restoreGetButton() {
+    get->setText(kGetCaption);
+    get->setEnabled(true);
+}
+
+void Window1::tell(const QString& message) { alert(this, message); }
+
+void Window1::get_Action() {
+    if (isRunning()) return;
+    RunScope run(*this);
+    const Folders f = Folders::fromExecutable();
+    get->setText(kLoadedCaption);
+    Acquisition a = acquireFirmware(f, iaslbin.toStdString(), dsdtcode, firmwareTablePath());
+    if (!a.loaded) {
+        // Nothing new to repair: the working text stays as it was.
+        restoreGetButton();
+        tell(text(a.error));
+        return;
+    }
+    get->setEnabled(false);
+    timerintro->stop();
+    Fix();
+}
+
+void Window1::BevelButton2_DropObject(const QString& file) {
+    if (isRunning()) return;
+    RunScope run(*this);
+    get->setText(kLoadedCaption);
+    get->setEnabled(false);
+    timerintro->stop();
+    timerdone->stop();
+    acquireFromFile(file, iaslbin);
+}
+
+void Window1::openDocument(const QString& file, const QString& applicationIaslbin) {
+    if (isRunning()) return;
+    RunScope run(*this);
+    get->setText(kLoadedCaption);
+    get->setEnabled(false);
+    timerintro->stop();
+    acquireFromFile(file, applicationIaslbin);
+}
+
+void Window1::acquireFromFile(const QString& file, const QString& compiler) {
+    const Folders f = Folders::fromExecutable();
+    Acquisition a = acquireFile(f, compiler.toStdString(), localPath(file), dsdtcode);
+    if (!a.error.empty()) {
+        restoreGetButton();
+        tell(QStringLiteral("The file could not be loaded:\n") + text(a.error));
+        return;
+    }
+    if (!a.loaded) {
+        // The compiled table could not be disassembled. Repairing the previous
+        // working text would report on some other table: show the
+        // disassembler's report as a failed compile instead.
+        removeFile(f.work("dsdt.aml"));
+        removeFile(f.work("dsdt.dsl"));
+        showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput));
+        return;
+    }
+    Fix();
+}
+
+void Window1::Fix() {
+    if (passRunning) return;
+    RunScope run(*this);
+    passRunning = true;
+    infoWindow = new popup();
+    infoWindow->setAttribute(Qt::WA_DeleteOnClose);
+    infoWindow->show();
+    // Let the information window appear before the pass takes the thread.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // The pass works on its own copy: nothing that runs while a scan lets
+    // pending events through can change the text under it.
+    std::string work = dsdtcode;
+    std::string failure;
+    try {
+        repair::runPass(work, [] { QCoreApplication::processEvents(); });
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (infoWindow) infoWindow->close();
+    passRunning = false;
+    if (!failure.empty()) {
+        restoreGetButton();
+        tell(QStringLiteral("The repair pass stopped: ") + text(failure));
+        return;
+    }
+    dsdtcode = std::move(work);
+    timerintro->stop();
+    try {
+        writeWorkingText(Folders::fromExecutable(), dsdtcode);
+    } catch (const FileError& e) {
+        restoreGetButton();
+        tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
+        return;
+    }
+    Compile();
+}
+
+void Window1::Compile() { compileAndShow({}); }
+
+void Window1::compileAndShow(const std::string& successReportEnd) {
+    RunScope run(*this);
+    CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode);
+    std::string report = o.report;
+    if (!o.notice.empty()) report += "\n" + o.notice + "\n";
+    if (o.success) report += successReportEnd;
+    showCompileResult(o.success, report);
+}
+
+void Window1::Compilehack() {
+    if (passRunning) {
+        tell(QStringLiteral("A repair is still running; compile again when it has finished."));
+        return;
+    }
+    RunScope run(*this);
+    CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString());
+    showCompileResult(o.success, o.report);
+}
+
+void Window1::showCompileResult(bool success, const std::string& report) {
+    if (success) {
+        timerintro->stop();
+        timercompilationfailed->stop();
+        scrtext->clear();
+        timerdone->start();
+        restoreGetButton();
+        if (!compilation) compilation = new Compilation(this);
+        compilation->setReport(report);
+        compilation->show();
+        compilation->raise();
+        compilation->activateWindow();
+    } else {
+        if (!nocompilation) nocompilation = new Nocompilation(this);
+        nocompilation->setReport(report);
+        nocompilation->show();
+        nocompilation->raise();
+        nocompilation->activateWindow();
+        scrtext->clear();
+        timerintro->stop();
+        timerdone->stop();
+        timercompilationfailed->start();
+        restoreGetButton();
+    }
+}
+
+void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress) {
+    if (isRunning()) return;
+    RunScope run(*this);
+    const Folders f = Folders::fromExecutable();
+    UntouchedSource source = loadUntouchedSource(f, iaslbin.toStdString());
+    if (!source.found) {
+        tell(text(source.error));
+        return;
+    }
+    get->setText(kLoadedCaption);
+    get->setEnabled(false);
+    timerintro->stop();
+    passRunning = true;
+    GuardOutcome outcome;
+    std::string failure;
+    try {
+        outcome = guardedRepair(f, iaslbin.toStdString(), source.text, [&progress](int done, int total) {
+            if (progress) progress(done, total);
+            // Repaint and keep timers going; no clicks or drops meanwhile.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    passRunning = false;
+    if (!failure.empty()) {
+        restoreGetButton();
+        tell(QStringLiteral("The guarded repair stopped: ") + text(failure));
+        return;
+    }
+    dsdtcode = std::move(source.text);
+    try {
+        writeWorkingText(f, dsdtcode);
+    } catch (const FileError& e) {
+        restoreGetButton();
+        tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
+        return;
+    }
+    compileAndShow(withdrawnReport(outcome));
+}
