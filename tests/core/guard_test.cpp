@@ -202,6 +202,31 @@ TEST_F(Guard, BroadRewritesAroundAWithdrawnRuleComeBackExactly) {
     EXPECT_TRUE(text == expected);
 }
 
+TEST_F(Guard, CommandLineFixGuardCompilesWhatThePlainPassBreaks) {
+    // An eight-character _HID that the catalogue cuts to seven characters.
+    const fs::path input = dir / "table.dsl";
+    const std::string original = readFile(kFixtures / "guard_cut_hid.dsl");
+    writeFile(input, original);
+    const fs::path cli = fs::path(CORVANE_BUNDLE_DIR) / "bin" / "corvane-cli";
+    const std::string work = (dir / "work").string();
+
+    RunResult plain = runProgram(cli, {"fix", "--workdir", work, input.string()}, dir);
+    EXPECT_EQ(plain.exitStatus, 1) << plain.output;
+    EXPECT_EQ(plain.output.find("Withdrawn repairs:"), std::string::npos);
+
+    RunResult guarded = runProgram(cli, {"fix", "--guard", "--workdir", work, input.string()}, dir);
+    ASSERT_EQ(guarded.exitStatus, 0) << guarded.output;
+    size_t report = guarded.output.find("Compilation successful");
+    size_t list = guarded.output.find("Withdrawn repairs:\n  hid-cut-to-seven: Error 6035");
+    size_t verdict = guarded.output.find("Compiled: ");
+    EXPECT_NE(report, std::string::npos) << guarded.output;
+    EXPECT_NE(list, std::string::npos) << guarded.output;
+    EXPECT_LT(report, list);
+    EXPECT_LT(list, verdict);
+    EXPECT_TRUE(fs::exists(dir / "work" / "dsdt.aml"));
+    EXPECT_EQ(readFile(input), original);
+}
+
 TEST(CompileReport, RanksAndListsErrors) {
     const std::string src = "/tmp/x/dsdt.dsl";
     struct Case {
