@@ -24,8 +24,11 @@ struct GuardOutcome {
 };
 
 // Repairs `text` in place with the whole catalogue. `progress(done, total)`
-// reports the rows reached so far; it is called often (after every row and
-// before every compile), so a window may process pending events in it.
+// reports the rows reached so far; it is called after every row and about ten
+// times a second while the compiler runs, always on the calling thread, so a
+// window may process pending events in it. Compiles run in a scratch folder of
+// their own, two at a time. Throws FileError when that folder cannot be made or
+// written; `text` is then left as it was.
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
                            const std::function<void(int done, int total)>& progress = {});
 

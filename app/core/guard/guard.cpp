@@ -3,14 +3,19 @@
 // The catalogue runs row after row as in the plain pass; every row that changed
 // the text is one change. Changes are judged by compiling: a run of consecutive
 // changes is compiled at once, and only when that run made the report worse is
-// it bisected to the first change that did. That change is withdrawn when it
-// raised the error count over the text before it (kept otherwise), and the rows
-// after it run again on the kept text, since later rules depend on the text that
-// earlier ones left.
+// it searched for a change that did: the state before a change holds up, the
+// state after it does not. That change is withdrawn when it raised the error
+// count over the text before it (kept otherwise), and the rows after it run
+// again on the kept text, since later rules depend on the text that earlier
+// ones left.
 //
-// A run counts as worse than the kept text when its report ranks lower or shows
-// an error the kept text's report did not have: an error count alone can hide a
-// rule that breaks one place behind a rule that repairs another.
+// A state counts as worse than the kept text when its report ranks lower or
+// shows an error the kept text's report did not have: an error count alone can
+// hide a rule that breaks one place behind a rule that repairs another.
+//
+// Compiles are the cost, so the search is steered: two states compile at once,
+// and the lines on which new errors stand point at the change that wrote them,
+// whose neighbouring states are tried first.
 #include "app/core/guard.h"
 
 #include <QDir>
@@ -19,10 +24,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
-#include <map>
 #include <chrono>
 #include <future>
+#include <limits>
+#include <map>
 #include <optional>
 #include <set>
 
