@@ -1,8 +1,150 @@
+// corvane-cli hack: the optional hacks on ASL text, optionally compiled.
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/core/compiler.h"
+#include "app/core/workfiles.h"
 #include "cli/commands.h"
+#include "hacks/core/hackpass.h"
 
-int cmdHack(std::vector<std::string>) {
-    std::cerr << "corvane-cli: hack is not available yet\n";
+namespace {
+
+using namespace corvane;
+using hacks::BoxState;
+using hacks::Hack;
+
+int usageError(const std::string& why) {
+    std::cerr << "corvane-cli: " << why << "\n" << "Try 'corvane-cli --help'.\n";
     return 2;
+}
+
+const std::map<std::string, Hack>& hackOptions() {
+    static const std::map<std::string, Hack> options = {
+        {"--irq", Hack::Irq},         {"--rtc", Hack::Cmos},         {"--gigabyte-hpet", Hack::Gigabyte},
+        {"--dtgp", Hack::Dtgp},       {"--usb-ehci", Hack::UsbEhci}, {"--speedstep", Hack::Speed},
+        {"--ide", Hack::IdeKp},       {"--usb-uhci", Hack::UsbUhci},
+    };
+    return options;
+}
+
+// Messages go to `out` as the pass shows them; the boxes are plain states.
+class CliView : public hacks::HackView {
+public:
+    explicit CliView(std::ostream& out) : out_(out) {}
+    void message(const std::string& text) override { out_ << "message: " << text << "\n"; }
+    BoxState state(Hack h) const override {
+        auto it = boxes_.find(h);
+        return it == boxes_.end() ? BoxState::Unchecked : it->second;
+    }
+    void setState(Hack h, BoxState s) override { boxes_[h] = s; }
+    void progress(std::int32_t value) override { last_ = value; }
+    std::int32_t lastProgress() const { return last_; }
+
+private:
+    std::ostream& out_;
+    std::map<Hack, BoxState> boxes_;
+    std::int32_t last_ = 0;
+};
+
+bool readInput(const std::string& name, std::string& out) {
+    if (name == "-") {
+        out.assign(std::istreambuf_iterator<char>(std::cin), {});
+        return !std::cin.bad();
+    }
+    try {
+        out = readFile(name);
+        return true;
+    } catch (const FileError& e) {
+        std::cerr << "corvane-cli: " << e.what() << "\n";
+        return false;
+    }
+}
+
+bool writeOutput(const std::string& name, const std::string& text) {
+    std::string lf = withLfLineEnds(text);
+    if (name == "-") {
+        std::cout.write(lf.data(), static_cast<std::streamsize>(lf.size()));
+        std::cout.flush();
+        return static_cast<bool>(std::cout);
+    }
+    try {
+        writeFile(name, lf);
+        return true;
+    } catch (const FileError& e) {
+        std::cerr << "corvane-cli: " << e.what() << "\n";
+        return false;
+    }
+}
+
+}  // namespace
+
+int cmdHack(std::vector<std::string> args) {
+    std::vector<Hack> wanted;
+    bool compile = false;
+    std::optional<std::string> workdir;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const auto& a = args[i];
+        auto opt = hackOptions().find(a);
+        if (opt != hackOptions().end()) wanted.push_back(opt->second);
+        else if (a == "--compile") compile = true;
+        else if (a == "--workdir") {
+            if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
+            workdir = args[++i];
+        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
+        else files.push_back(a);
+    }
+    if (files.size() != 2) return usageError("hack needs IN and OUT");
+    if (workdir && !compile) return usageError("--workdir only goes with --compile");
+
+    // With the text on standard output, everything else goes to standard error.
+    std::ostream& info = files[1] == "-" ? std::cerr : std::cout;
+
+    Folders f;
+    std::string iaslbin;
+    if (compile) {
+        if (workdir) Folders::setWorkingOverride(fs::absolute(*workdir));
+        f = Folders::fromExecutable();
+        if (!fs::is_directory(f.resources)) {
+            std::cerr << "corvane-cli: the resource folder " << f.resources << " is missing\n";
+            return 2;
+        }
+        iaslbin = readCompilerSetting(f);
+        if (!fs::exists(compilerPath(f, iaslbin))) {
+            std::cerr << "corvane-cli: the compiler " << compilerPath(f, iaslbin) << " is missing\n";
+            return 2;
+        }
+    }
+
+    std::string dsdtcode;
+    if (!readInput(files[0], dsdtcode)) return 2;
+
+    CliView view(info);
+    for (Hack h : wanted) view.setState(h, BoxState::Checked);
+    hacks::HackState state;
+    hacks::addhack(dsdtcode, state, view);
+    for (Hack h : hacks::kPassOrder)
+        info << hacks::boxName(h) << ": " << hacks::stateName(view.state(h)) << "\n";
+    info << "progress: " << state.pbvalue << "\n";
+    info.flush();
+
+    if (!writeOutput(files[1], dsdtcode)) return 2;
+    if (!compile) return 0;
+
+    try {
+        writeWorkingText(f, dsdtcode);
+    } catch (const FileError& e) {
+        std::cerr << "corvane-cli: " << e.what() << "\n";
+        return 2;
+    }
+    CompileOutcome o = compileHacked(f, iaslbin);
+    info << o.report;
+    if (!o.report.empty() && o.report.back() != '\n') info << "\n";
+    if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
+    info << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    return o.success ? 0 : 1;
 }

@@ -83,7 +83,10 @@ const CompiledRule& compiled(const Rule& rule) {
         if (rule.form == Form::Guard) {
             c->identifiers = splitIdentifiers(rule.pattern);
         } else if (rule.pattern && *rule.pattern) {
-            c->regex = std::make_unique<Regex>(pcrePattern(rule));
+            if (rule.flags & kWholeStatement)
+                c->regex = std::make_unique<Regex>(pcrePattern(rule), compilePattern(rule.pattern));
+            else
+                c->regex = std::make_unique<Regex>(pcrePattern(rule));
             c->literals = literalFragments(rule.pattern);
         }
         if (rule.form == Form::Guarded || rule.form == Form::Unconditional) {
@@ -111,17 +114,54 @@ const Regex& Engine::regex(std::string_view pcre) {
     return ref;
 }
 
-void Engine::textChanged() { lowerValid_ = false; }
+namespace {
+constexpr unsigned kGramBits = 24;
+
+inline uint32_t gramHash(uint32_t g) { return (g * 2654435761u) >> (32 - kGramBits); }
+
+inline uint32_t fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32u : c; }
+}  // namespace
+
+void Engine::addGrams(std::string_view s) {
+    if (s.size() < 4) return;
+    uint32_t g = (fold(s[0]) << 16) | (fold(s[1]) << 8) | fold(s[2]);
+    for (size_t i = 3; i < s.size(); ++i) {
+        g = (g << 8) | fold(s[i]);
+        uint32_t h = gramHash(g);
+        grams_[h >> 6] |= uint64_t{1} << (h & 63);
+    }
+}
+
+bool Engine::gramsPresent(std::string_view lit) const {
+    if (lit.size() < 4) return true;
+    uint32_t g = (uint32_t(uint8_t(lit[0])) << 16) | (uint32_t(uint8_t(lit[1])) << 8) | uint8_t(lit[2]);
+    for (size_t i = 3; i < lit.size(); ++i) {
+        g = (g << 8) | uint8_t(lit[i]);
+        uint32_t h = gramHash(g);
+        if (!(grams_[h >> 6] & (uint64_t{1} << (h & 63)))) return false;
+    }
+    return true;
+}
+
+void Engine::textChanged(const std::vector<std::pair<size_t, size_t>>& insertions) {
+    if (!gramsValid_) return;
+    // New sequences can only appear in written text and where it meets its neighbours.
+    for (auto [at, len] : insertions) {
+        size_t from = at >= 3 ? at - 3 : 0;
+        size_t to = std::min(text_.size(), at + len + 3);
+        addGrams(std::string_view(text_).substr(from, to - from));
+    }
+}
 
 bool Engine::literalsPresent(const CompiledRule& c) {
     if (c.literals.empty()) return true;
-    if (!lowerValid_) {
-        lower_ = lowered(text_);
-        lowerValid_ = true;
+    if (!gramsValid_) {
+        grams_.assign((size_t{1} << kGramBits) / 64, 0);
+        addGrams(text_);
+        gramsValid_ = true;
     }
-    for (const auto& lit : c.literals) {
-        if (!memmem(lower_.data(), lower_.size(), lit.data(), lit.size())) return false;
-    }
+    for (const auto& lit : c.literals)
+        if (!gramsPresent(lit)) return false;
     return true;
 }
 
@@ -140,6 +180,7 @@ int Engine::replaceAll(const Regex& re, std::string_view replacementPattern) {
 
 int Engine::replaceWritten(const Regex& re, std::string_view written) {
     std::string out;
+    std::vector<std::pair<size_t, size_t>> inserted;
     size_t last = 0, pos = 0;
     int count = 0;
     std::string_view subject = text_;
@@ -154,6 +195,7 @@ int Engine::replaceWritten(const Regex& re, std::string_view written) {
         if (r == Regex::Result::None) break;
         if (count == 0) out.reserve(subject.size() + written.size() * 4);
         out.append(subject.substr(last, s - last));
+        inserted.emplace_back(out.size(), written.size());
         out.append(written);
         ++count;
         last = e;
@@ -168,7 +210,7 @@ int Engine::replaceWritten(const Regex& re, std::string_view written) {
     if (count == 0) return 0;
     if (last < subject.size()) out.append(subject.substr(last));
     text_.swap(out);
-    textChanged();
+    textChanged(inserted);
     changes_ += count;
     return count;
 }
@@ -219,24 +261,37 @@ int Engine::scan(const Regex& re, const std::function<std::optional<ScanEdit>(co
     }
 
     // Every visit's exact pattern is the scan pattern with its groups fixed, so
-    // it matches where its visit matched; a visit whose exact pattern was already
-    // replaced everywhere finds nothing. When no replacement text can hold a match
-    // of the scan pattern, applying all edits in one sweep of the snapshot gives
-    // the same text as finding again and replacing over the whole text per visit.
+    // it matches where its visit matched, and a visit whose exact pattern was
+    // already replaced everywhere finds nothing. Applying all edits in one sweep
+    // of the snapshot therefore gives the same text as finding again and
+    // replacing over the whole text visit by visit, unless a replacement text
+    // holds a construct that some visit's exact pattern would find again: then
+    // the visit-by-visit procedure runs as it stands.
+    std::unordered_set<std::string> exacts;
+    for (const auto& [m, edit] : visits)
+        if (edit) exacts.insert(edit->exact);
     std::unordered_set<std::string> checked;
     for (const auto& [m, edit] : visits) {
         if (!edit || !checked.insert(edit->replacement).second) continue;
-        Match probe;
-        if (re.find(edit->replacement, 0, probe) != Regex::Result::None) return scanSlow(re, visits);
+        std::string_view r = edit->replacement;
+        size_t at = 0;
+        Match inner;
+        while (at <= r.size() && re.find(r, at, inner) == Regex::Result::Found) {
+            auto again = rewrite(inner);
+            if (again && exacts.count(again->exact)) return scanSlow(re, visits);
+            at = inner.end() > inner.start() ? inner.end() : inner.end() + 1;
+        }
     }
 
     std::string out;
+    std::vector<std::pair<size_t, size_t>> inserted;
     size_t last = 0;
     int count = 0;
     for (const auto& [m, edit] : visits) {
         if (!edit) continue;
         if (count == 0) out.reserve(snapshot.size());
         out.append(snapshot, last, m.start() - last);
+        inserted.emplace_back(out.size(), edit->replacement.size());
         out.append(edit->replacement);
         last = m.end();
         ++count;
@@ -244,7 +299,7 @@ int Engine::scan(const Regex& re, const std::function<std::optional<ScanEdit>(co
     if (count == 0) return 0;
     out.append(snapshot, last, std::string::npos);
     text_.swap(out);
-    textChanged();
+    textChanged(inserted);
     changes_ += count;
     return count;
 }

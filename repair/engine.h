@@ -37,7 +37,12 @@ public:
     explicit Engine(std::string& text, std::function<void()> yield = {});
     ~Engine();
 
-    std::string& text() { return text_; }
+    // Direct access to the text; whoever changes it through this reference
+    // makes the engine forget what it knows about the text.
+    std::string& text() {
+        gramsValid_ = false;
+        return text_;
+    }
 
     // Runs rows in order; header guards skip their blocks when they do not hold.
     void run(Catalogue rows);
@@ -71,7 +76,7 @@ public:
 
 private:
     bool literalsPresent(const CompiledRule& c);
-    void textChanged();
+    void textChanged(const std::vector<std::pair<size_t, size_t>>& insertions);
     int scanSlow(const Regex& re, const std::vector<std::pair<Match, std::optional<ScanEdit>>>& visits);
 
     std::string& text_;
@@ -80,8 +85,14 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Regex>> cache_;
     int changes_ = 0;       // places changed by the row being run
     bool limitHit_ = false; // a search of the row being run hit a limit
-    std::string lower_;     // lower-cased copy of text_ for the literal pre-check
-    bool lowerValid_ = false;
+    // Which 4-character sequences (letter case folded) may occur in the text: a
+    // superset, grown as replacements write new text, so a rule whose literal
+    // text has a sequence that is absent cannot match and is skipped unsearched.
+    void addGrams(std::string_view s);
+    void noteInsertions(const std::vector<std::pair<size_t, size_t>>& spans);
+    bool gramsPresent(std::string_view lowerLiteral) const;
+    std::vector<uint64_t> grams_;
+    bool gramsValid_ = false;
 };
 
 }  // namespace corvane::repair

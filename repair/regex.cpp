@@ -8,7 +8,7 @@
 namespace corvane::repair {
 namespace {
 
-std::atomic<uint32_t> gMatchLimit{200'000'000};
+std::atomic<uint32_t> gMatchLimit{50'000'000};
 std::atomic<uint32_t> gDepthLimit{1'000'000};
 
 // One JIT stack and match context per thread, reused by every search.
@@ -54,8 +54,8 @@ struct Regex::Impl {
     pcre2_code* code = nullptr;
     ~Impl() { pcre2_code_free(code); }
 
-    int run(std::string_view subject, size_t from, pcre2_match_data* md) const {
-        return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from, 0, md,
+    int run(std::string_view subject, size_t from, pcre2_match_data* md, uint32_t options = 0) const {
+        return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from, options, md,
                            threadContext().get());
     }
 };
@@ -86,7 +86,30 @@ Regex::Regex(std::string pattern) : pattern_(std::move(pattern)), impl_(std::mak
     groups_ = static_cast<int>(groups);
 }
 
+Regex::Regex(std::string pattern, std::string lineFilter) : Regex(std::move(pattern)) {
+    lineFilter_ = std::make_unique<Regex>(std::move(lineFilter));
+}
+
 Regex::~Regex() = default;
+
+Regex::Result Regex::nextCandidateLine(std::string_view subject, size_t& from) const {
+    for (;;) {
+        size_t s = 0, e = 0;
+        Result r = lineFilter_->findSpan(subject, from, s, e);
+        if (r != Result::Found) return r;
+        size_t lineStart = subject.find_last_of("\n\r", s == 0 ? std::string_view::npos : s - 1);
+        lineStart = lineStart == std::string_view::npos || s == 0 ? 0 : lineStart + 1;
+        if (s == 0) lineStart = 0;
+        if (lineStart >= from) {
+            from = lineStart;
+            return Result::Found;
+        }
+        // That line began before the search did: go on with the next line.
+        size_t eol = subject.find_first_of("\n\r", s);
+        if (eol == std::string_view::npos) return Result::None;
+        from = eol + 1;
+    }
+}
 
 void Regex::setLimits(uint32_t matchLimit, uint32_t depthLimit) {
     gMatchLimit = matchLimit;
@@ -96,7 +119,20 @@ void Regex::setLimits(uint32_t matchLimit, uint32_t depthLimit) {
 Regex::Result Regex::find(std::string_view subject, size_t from, Match& out) const {
     if (from > subject.size()) return Result::None;
     MatchData data(impl_->code);
-    int rc = impl_->run(subject, from, data.md);
+    int rc = 0;
+    if (lineFilter_) {
+        for (;;) {
+            Result r = nextCandidateLine(subject, from);
+            if (r != Result::Found) return r;
+            rc = impl_->run(subject, from, data.md, PCRE2_ANCHORED);
+            if (rc != PCRE2_ERROR_NOMATCH) break;
+            size_t eol = subject.find_first_of("\n\r", from);
+            if (eol == std::string_view::npos) return Result::None;
+            from = eol + 1;
+        }
+    } else {
+        rc = impl_->run(subject, from, data.md);
+    }
     if (rc == PCRE2_ERROR_NOMATCH) return Result::None;
     if (rc < 0) return Result::LimitHit;
     uint32_t pairs = pcre2_get_ovector_count(data.md);
@@ -112,7 +148,20 @@ Regex::Result Regex::findSpan(std::string_view subject, size_t from, size_t& sta
     if (from > subject.size()) return Result::None;
     thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> md(
         pcre2_match_data_create(1, nullptr), pcre2_match_data_free);
-    int rc = impl_->run(subject, from, md.get());
+    int rc = 0;
+    if (lineFilter_) {
+        for (;;) {
+            Result r = nextCandidateLine(subject, from);
+            if (r != Result::Found) return r;
+            rc = impl_->run(subject, from, md.get(), PCRE2_ANCHORED);
+            if (rc != PCRE2_ERROR_NOMATCH) break;
+            size_t eol = subject.find_first_of("\n\r", from);
+            if (eol == std::string_view::npos) return Result::None;
+            from = eol + 1;
+        }
+    } else {
+        rc = impl_->run(subject, from, md.get());
+    }
     if (rc == PCRE2_ERROR_NOMATCH) return Result::None;
     // rc == 0 means the vector was too small for the groups; group 0 is still set.
     if (rc < 0) return Result::LimitHit;

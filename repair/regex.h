@@ -40,6 +40,11 @@ public:
     enum class Result { Found, None, LimitHit };
 
     explicit Regex(std::string pattern);
+    // A pattern that can only match at the start of a line and whose matches
+    // always contain a match of `lineFilter`: the search looks for the filter
+    // (fast, it starts with literal text) and tries the pattern only at the
+    // start of the lines where the filter matched. Same matches as `pattern` alone.
+    Regex(std::string pattern, std::string lineFilter);
     ~Regex();
     Regex(const Regex&) = delete;
     Regex& operator=(const Regex&) = delete;
@@ -57,9 +62,13 @@ public:
 
 private:
     struct Impl;
+    // Finds the start of the next line where the pattern may match, or npos.
+    Result nextCandidateLine(std::string_view subject, size_t& from) const;
+
     std::string pattern_;
     int groups_ = 0;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Regex> lineFilter_;
 };
 
 }  // namespace corvane::repair

@@ -82,17 +82,37 @@ int main(int argc, char** argv) {
     }
     if (input.empty()) return runCompiler(args);
 
+    // iasl reads a backslash in a path as a folder separator: run it inside the
+    // input's folder on the bare file name.
     fs::path in(input);
-    fs::path base = in.parent_path() / in.stem();
+    if (in.has_parent_path()) {
+        std::error_code ec;
+        fs::current_path(in.parent_path(), ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot enter %s: %s\n", in.parent_path().c_str(), ec.message().c_str());
+            return 1;
+        }
+        input = in.filename().string();
+        in = in.filename();
+    }
+    fs::path base = in.stem();
+    // iasl can end with status 0 without writing anything (an input it does not
+    // recognise, an empty source compiled as a data table): the output file is
+    // removed first, and its absence afterwards is a failure.
+    std::error_code ec;
     if (disassemble) {
+        fs::path dsl = base;
+        dsl += ".dsl";
+        fs::remove(dsl, ec);
         options.insert(options.begin(), "-dl");
         options.push_back(input);
         int rc = runCompiler(options);
         if (rc != 0) return rc;
-        fs::path dsl = base;
-        dsl += ".dsl";
         std::string text;
-        if (!readAll(dsl, text)) return rc;
+        if (!readAll(dsl, text)) {
+            std::printf("\nNo disassembly was written: %s is not a table the disassembler can read.\n", input.c_str());
+            return 1;
+        }
         std::string legacy = corvane::toLegacyLayout(text, in.stem().string() + ".aml");
         std::ofstream out(dsl, std::ios::binary | std::ios::trunc);
         out.write(legacy.data(), static_cast<std::streamsize>(legacy.size()));
@@ -103,7 +123,15 @@ int main(int argc, char** argv) {
         return rc;
     }
     // Compile: fix the output prefix so the table lands beside the source.
+    fs::path aml = base;
+    aml += ".aml";
+    fs::remove(aml, ec);
     options.insert(options.begin(), {"-p", base.string()});
     options.push_back(input);
-    return runCompiler(options);
+    int rc = runCompiler(options);
+    if (rc == 0 && !fs::exists(aml)) {
+        std::printf("\nNo table was written: %s did not compile to %s.\n", input.c_str(), aml.c_str());
+        return 1;
+    }
+    return rc;
 }

@@ -155,7 +155,7 @@ TEST(Limits, RunawayPatternCountsAsNoMatchAndIsReported) {
     std::string text(5000, 'a');
     Engine e(text);
     e.runRow(r);
-    Regex::setLimits(200'000'000, 1'000'000);
+    Regex::setLimits(50'000'000, 1'000'000);
     EXPECT_EQ(text, std::string(5000, 'a'));
     ASSERT_EQ(e.log().size(), 1u);
     EXPECT_EQ(e.log()[0].rule, "runaway");
@@ -181,6 +181,28 @@ TEST(ReturnCompletion, TailLandsBeforeTheClosingBraces) {
     EXPECT_EQ(out, "Method (WQAC, 1, NotSerialized)\n{\n  If (LEqual (Arg0, Zero))\n  {\n    Store (TD30, Local2)\n"
                    "    Return (Local2)\n  }Return (Zero)}\n");
     EXPECT_EQ(apply(out, r), out);  // a completed method is not matched again
+}
+
+}  // namespace
+}  // namespace corvane::repair
+
+namespace corvane::repair {
+namespace {
+
+// Later rules see text that earlier rules wrote, also where it joins its neighbours.
+const Rule kChained[] = {
+    {"writes", Form::Unconditional, "`Old`", R"~("Fresh")~"},
+    {"deletes", Form::Unconditional, "`-cut-`", ""},
+    {"reads", Form::Guarded, "⟨1: `xFreshy`⟩ `Tail`", R"~(group 1 + "Done")~"},
+    {"joined", Form::Unconditional, "`abcdef`", R"~("ok")~"},
+};
+
+TEST(Engine, LaterRulesMatchTextThatEarlierRulesWrote) {
+    std::string text = "xOldyTail abc-cut-def";
+    Engine e(text);
+    e.run(kChained);
+    EXPECT_EQ(text, "xFreshyDone ok");
+    ASSERT_EQ(e.log().size(), 4u);
 }
 
 }  // namespace

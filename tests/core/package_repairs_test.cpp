@@ -1,0 +1,84 @@
+// Named package declarations, the IGDS branch and the _Q16, _HOT and _CRT returns.
+#include <gtest/gtest.h>
+
+#include "repair/catalogue/catalogue.h"
+#include "repair/engine.h"
+
+namespace corvane::repair {
+namespace {
+
+std::string runPackages(std::string text) {
+    Engine e(text);
+    e.run(catalogue::packages);
+    return text;
+}
+
+struct Case {
+    const char* what;
+    const char* in;
+    const char* out;
+};
+
+TEST(PackageRepairs, NamedPackages) {
+    const Case cases[] = {
+        {"empty package gets one element and loses its count", "Name (BCLT, Package (0x02) {})\n",
+         "Name (BCLT, Package () {0x00})\n"},
+        {"a space between the braces is not an empty package", "Name (BCLT, Package (0x02) { })",
+         "Name (BCLT, Package () { })"},
+        {"each declaration by its own name",
+         "Name (AR02, Package (0x03)\n{\n    0x01\n})\nName (PR02, Package (0x03)\n{\n    0x02\n})",
+         "Name (AR02, Package ()\n{\n    0x01\n})\nName (PR02, Package ()\n{\n    0x02\n})"},
+        {"duplicates and lower-case counts", "Name (AR02, Package (0x0a) {}) Name (AR02, Package (0x0a) {})",
+         "Name (AR02, Package () {0x00}) Name (AR02, Package () {0x00})"},
+        {"six-character count kept", "Name (BIG1, Package (0x0100)\n{\n})", "Name (BIG1, Package (0x0100)\n{\n})"},
+        {"unnamed package kept", "Return (Package (0x02) {})", "Return (Package (0x02) {})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(runPackages(c.in), c.out) << c.what;
+}
+
+TEST(PackageRepairs, IgdsBranchKeepsBothDevices) {
+    EXPECT_EQ(runPackages("X If (IGDS) { Device (PXSX) { A } } Else { Device (J380) { B } } } } Y"),
+              "X Device (PXSX) { A }  Device (J380) { B \n}\n}\n} Y");
+    // Without the fourth closing brace there is nothing to unwrap.
+    const char* three = "If (IGDS) { Device (PXSX) { A } } Else { Device (J380) { B } } }";
+    EXPECT_EQ(runPackages(three), three);
+}
+
+TEST(PackageRepairs, MissingReturns) {
+    const Case cases[] = {
+        {"_Q16 (the pasted root path loses its backslash)",
+         "Method (_Q16, 0, NotSerialized)\n{\n    Store (QBBB, Local0)\n    Notify (\\_SB.WMID, 0x80)\n}\n",
+         "Method (_Q16, 0, NotSerialized)\n{\n    Store (QBBB, Local0)\n    Notify (_SB.WMID, 0x80)\nReturn (Zero)\n}\n"},
+        {"_HOT with a lone Zero",
+         "Method (_HOT, 0, Serialized)\n{\n    Zero\n    If (LEqual (OSYS, 0x07D6))\n    {\n"
+         "        Return (Add (0x0AAC, Multiply (TPC, 0x0A)))\n    }\n}\nNext",
+         "Method (_HOT, 0, Serialized)\n{\n    If (LEqual (OSYS, 0x07D6))\n    {\n"
+         "        Return (Add (0x0AAC, Multiply (TPC, 0x0A)))\n    }\nReturn (Zero)\n}\nNext"},
+        {"_CRT with a lone Zero",
+         "Method (_CRT, 0, Serialized)\n{\n    Zero\n    If (LLess (OSYS, 0x07D6))\n    {\n"
+         "        Return (Add (0x0AAC, Multiply (TPC, 0x0A)))\n    }\n}",
+         "Method (_CRT, 0, Serialized)\n{\n    If (LLess (OSYS, 0x07D6))\n    {\n"
+         "        Return (Add (0x0AAC, Multiply (TPC, 0x0A)))\n    }\nReturn (Zero)\n}"},
+        {"_HOT by TJMX",
+         "Method (_HOT, 0, Serialized)\n{\n    If (LGreaterEqual (OSYS, 0x07D6))\n    {\n"
+         "        If (LEqual (TJMX, 0x64))\n        {\n            Return (0x0EF8)\n        }\n"
+         "        If (LEqual (TJMX, 0x5A))\n        {\n            Return (0x0E62)\n        }\n    }\n}\n",
+         "Method (_HOT, 0, Serialized)\n{\n    If (LGreaterEqual (OSYS, 0x07D6))\n    {\n"
+         "        If (LEqual (TJMX, 0x64))\n        {\n            Return (0x0EF8)\n        }\n"
+         "        If (LEqual (TJMX, 0x5A))\n        {\n            Return (0x0E62)\n        }\n    }Return (Zero)}\n"},
+        {"_CRT by TJMX",
+         "Method (_CRT, 0, Serialized)\n{\n    If (LLess (OSYS, 0x07D6))\n    {\n"
+         "        If (LEqual (TJMX, 0x64))\n        {\n            Return (0x0EF8)\n        }\n"
+         "        If (LEqual (TJMX, 0x5A))\n        {\n            Return (0x0E62)\n        }\n    }\n}\n",
+         "Method (_CRT, 0, Serialized)\n{\n    If (LLess (OSYS, 0x07D6))\n    {\n"
+         "        If (LEqual (TJMX, 0x64))\n        {\n            Return (0x0EF8)\n        }\n"
+         "        If (LEqual (TJMX, 0x5A))\n        {\n            Return (0x0E62)\n        }\n    }Return (Zero)}\n"},
+        {"FPED call removed everywhere",
+         "A\n    If (CondRefOf (FPED))\n    {\n        FPED ()\n    }\nB If (CondRefOf (FPED)) { FPED () }",
+         "A\n    \nB "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(runPackages(c.in), c.out) << c.what;
+}
+
+}  // namespace
+}  // namespace corvane::repair
