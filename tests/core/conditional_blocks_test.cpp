@@ -5,26 +5,16 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
 
-struct Case {
-    const char* what;
-    std::string in;
-    std::string out;
-};
+using testing::Case;
+using testing::header;
 
-std::string runConditional(std::string text) {
-    Engine e(text);
-    e.run(catalogue::conditionalBlocks);
-    return text;
-}
 
-std::string header(const char* oemId, const char* tableId) {
-    return std::string("DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"") + oemId + "\", \"" + tableId +
-           "\", 0x00000001)\n";
-}
+
 
 const std::string kAcssR301 =
     "    If (ACSS)\n"
@@ -87,15 +77,15 @@ TEST(ConditionalBlocks, BlocksRewriteTheirConstructsExactly) {
     wmaaElseFixed.replace(wmaaElseFixed.rfind("\n  }"), std::string::npos, "Return(Zero)}}}\n");
     const Case cases[] = {
         {"ACSS unwrap in the seven-model block: white space after the brace goes with the head",
-         header("HPQOEM", "SLIC-MPC") + kAcssR301,
-         header("HPQOEM", "SLIC-MPC") +
+         header("HPQOEM", "SLIC-MPC", 2) + kAcssR301,
+         header("HPQOEM", "SLIC-MPC", 2) +
              "    Method (R301, 0, NotSerialized)\n"
              "        {\n"
              "            Store (SCMS (Local0, CMSD), TMP1)\n"
              "            Return (Zero)\n"
              "        }\n"},
-        {"ACSS unwrap in the A7596 block: white space after the brace stays", header("A7596", "A7596100") + kAcssR301,
-         header("A7596", "A7596100") +
+        {"ACSS unwrap in the A7596 block: white space after the brace stays", header("A7596", "A7596100", 2) + kAcssR301,
+         header("A7596", "A7596100", 2) +
              "    \n"
              "        Method (R301, 0, NotSerialized)\n"
              "        {\n"
@@ -103,35 +93,35 @@ TEST(ConditionalBlocks, BlocksRewriteTheirConstructsExactly) {
              "            Return (Zero)\n"
              "        }\n"},
         {"WN09 alone opens the seven-model block; the ECEN head and its And go",
-         header("_ASUS_", "WN09") + kEcen + kMlda,
-         header("_ASUS_", "WN09") + kEcenFreed +
+         header("_ASUS_", "WN09", 2) + kEcen + kMlda,
+         header("_ASUS_", "WN09", 2) + kEcenFreed +
              "        Release (MLMU)\n        Release (ECMU)Return (MLDA)\n        \n    }\n"},
         {"an ECEN block that starts otherwise is left alone",
-         header("_ASUS_", "WN09") + "    If (ECEN)\n    {\n        Store (One, ECIN)\n" + kEcen.substr(kEcen.find("        Method")),
-         header("_ASUS_", "WN09") + "    If (ECEN)\n    {\n        Store (One, ECIN)\n" + kEcen.substr(kEcen.find("        Method"))},
+         header("_ASUS_", "WN09", 2) + "    If (ECEN)\n    {\n        Store (One, ECIN)\n" + kEcen.substr(kEcen.find("        Method")),
+         header("_ASUS_", "WN09", 2) + "    If (ECEN)\n    {\n        Store (One, ECIN)\n" + kEcen.substr(kEcen.find("        Method"))},
         {"the A1467 reorder moves the return behind both releases as one piece",
-         header("A1467", "A1467000") + kMlda,
-         header("A1467", "A1467000") + "        Release (MLMU)\n        Release (ECMU)Return (MLDA)\n        \n    }\n"},
+         header("A1467", "A1467000", 2) + kMlda,
+         header("A1467", "A1467000", 2) + "        Release (MLMU)\n        Release (ECMU)Return (MLDA)\n        \n    }\n"},
         {"no block runs without a header", kAcssR301 + kMlda, kAcssR301 + kMlda},
-        {"WMAA needs twelve braces after AM11 and then its own", header("A7599", "A7599000") + wmaa12,
-         header("A7599", "A7599000") + wmaa12Fixed},
-        {"WMAA with fewer nested blocks", header("A7599", "A7599000") + wmaa("If (LEqual (Arg0, Zero))", "", 10, 1),
-         header("A7599", "A7599000") + wmaa("If (LEqual (Arg0, Zero))", "", 10, 1)},
-        {"A1467 WMAA closes three braces after the tail", header("A1467", "A1467000") + wmaaElse,
-         header("A1467", "A1467000") + wmaaElseFixed},
+        {"WMAA needs twelve braces after AM11 and then its own", header("A7599", "A7599000", 2) + wmaa12,
+         header("A7599", "A7599000", 2) + wmaa12Fixed},
+        {"WMAA with fewer nested blocks", header("A7599", "A7599000", 2) + wmaa("If (LEqual (Arg0, Zero))", "", 10, 1),
+         header("A7599", "A7599000", 2) + wmaa("If (LEqual (Arg0, Zero))", "", 10, 1)},
+        {"A1467 WMAA closes three braces after the tail", header("A1467", "A1467000", 2) + wmaaElse,
+         header("A1467", "A1467000", 2) + wmaaElseFixed},
         {"one-line empty Windows 2009 test goes, a two-line one stays",
-         header("14680", "14680000") + "If (_OSI (\"Windows 2009\")) {}\nIf (_OSI (\"Windows 2009\")) {\n}\n",
-         header("14680", "14680000") + "\nIf (_OSI (\"Windows 2009\")) {\n}\n"},
+         header("14680", "14680000", 2) + "If (_OSI (\"Windows 2009\")) {}\nIf (_OSI (\"Windows 2009\")) {\n}\n",
+         header("14680", "14680000", 2) + "\nIf (_OSI (\"Windows 2009\")) {\n}\n"},
         {"1AAAA: the HPBS operating-system test goes up to its third brace",
-         header("HPQOEM", "1AAAA") +
+         header("HPQOEM", "1AAAA", 2) +
              "If (CondRefOf (_OSI, Local1))\n{\n    Store (One, HPBS)\n    If (MCTH (_OS, \"Linux\"))\n    {\n"
              "        Store (Zero, HPBS)\n    }\n}\n}\nName (X, 1)\n",
-         header("HPQOEM", "1AAAA") + "\nName (X, 1)\n"},
+         header("HPQOEM", "1AAAA", 2) + "\nName (X, 1)\n"},
         {"TOSQCI: FPED call removed",
-         header("TOSQCI", "TOS-CRB") + "    If (CondRefOf (FPED))\n    {\n        FPED ()\n    }\n    Name (X, 1)\n",
-         header("TOSQCI", "TOS-CRB") + "    \n    Name (X, 1)\n"},
+         header("TOSQCI", "TOS-CRB", 2) + "    If (CondRefOf (FPED))\n    {\n        FPED ()\n    }\n    Name (X, 1)\n",
+         header("TOSQCI", "TOS-CRB", 2) + "    \n    Name (X, 1)\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runConditional(c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::conditionalBlocks, c.in), c.out) << c.what;
 }
 
 }  // namespace

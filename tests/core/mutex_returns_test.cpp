@@ -6,21 +6,15 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
 
-struct Case {
-    const char* what;
-    std::string in;
-    std::string out;
-};
+using testing::Case;
+using testing::header;
 
-std::string runMutexAndReturns(std::string text) {
-    Engine e(text);
-    e.run(catalogue::mutexAndReturns);
-    return text;
-}
+
 
 const std::string kRom =
     "Method (_ROM, 2, NotSerialized)\n"
@@ -129,7 +123,7 @@ TEST(MutexAndReturns, RowsRewriteTheirConstructsExactly) {
          "Method (_BCM, 1, NotSerialized)\n{\n    Store (Match (VTBL, MEQ, Arg0, MTR, Zero, 0x02), Local0)\n"
          "    Store (ISTP (0x07, Zero), Local0)\n    AINT (One, Local0)Return (zero)}\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runMutexAndReturns(c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::mutexAndReturns, c.in), c.out) << c.what;
 }
 
 }  // namespace

@@ -6,21 +6,15 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
 
-struct Case {
-    const char* what;
-    std::string in;
-    std::string out;
-};
+using testing::Case;
+using testing::header;
 
-std::string runOpening(std::string text) {
-    Engine e(text);
-    e.run(catalogue::openingRepairs);
-    return text;
-}
+
 
 const std::string kOem00047 = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 1, \"00047\", \"00047007\", 0x00000007)\n";
 const std::string kOem00047OtherTable =
@@ -132,7 +126,7 @@ TEST(OpeningRepairs, RowsRewriteTheirConstructsExactly) {
          "Method (VDDC, 3, NotSerialized)\n{\n    Store (Arg0, VDD0)\n    Return (Zero)\n}\n",
          "Method (VDDC, 3, NotSerialized)\n{\n    Store (Arg0, VDD0)\n    Return (Zero)\n}\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runOpening(kOther + c.in), kOther + c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::openingRepairs, kOther + c.in), kOther + c.out) << c.what;
 }
 
 TEST(OpeningRepairs, VendorBlocksRunOnlyForTheirWholeIdentifier) {
@@ -176,7 +170,7 @@ TEST(OpeningRepairs, VendorBlocksRunOnlyForTheirWholeIdentifier) {
         {"Dell block rewrites every such return",
          kDell + dellBuffer, kDell + "Return (Zero)\nReturn (Zero)\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runOpening(c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::openingRepairs, c.in), c.out) << c.what;
 }
 
 }  // namespace

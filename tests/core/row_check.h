@@ -31,6 +31,19 @@ inline std::string applyTable(Catalogue table, std::string text) {
     return text;
 }
 
+// A case of a table test: what it shows, the text before and after.
+struct Case {
+    const char* what;
+    std::string in;
+    std::string out;
+};
+
+// A DefinitionBlock header with this OEM id and table id.
+inline std::string header(const char* oemId, const char* tableId, int revision = 1) {
+    return "DefinitionBlock (\"dsdt.aml\", \"DSDT\", " + std::to_string(revision) + ", \"" + oemId + "\", \"" +
+           tableId + "\", 0x00000001)\n";
+}
+
 // Text pasted back as group text loses its backslashes (the fixtures hold no
 // doubled ones).
 inline std::string pasted(std::string s) {

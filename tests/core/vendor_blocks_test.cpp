@@ -5,26 +5,16 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
 
-struct Case {
-    const char* what;
-    std::string in;
-    std::string out;
-};
+using testing::Case;
+using testing::header;
 
-std::string runVendorBlocks(std::string text) {
-    Engine e(text);
-    e.run(catalogue::vendorBlocks);
-    return text;
-}
 
-std::string header(const char* oemId, const char* tableId) {
-    return std::string("DefinitionBlock (\"dsdt.aml\", \"DSDT\", 1, \"") + oemId + "\", \"" + tableId +
-           "\", 0x00001000)\n";
-}
+
 
 const std::string kVersionReturn =
     "            If (LEqual (Arg2, One))\n"
@@ -132,7 +122,7 @@ TEST(VendorBlocks, BlocksRewriteTheirConstructsExactly) {
                                   "    Else\n    {\n        Notify (\\_TZ.TZ4, 0x81)\n    }\n})C\n",
          header("HP", "nc75xx") + "AB\nC\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runVendorBlocks(c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::vendorBlocks, c.in), c.out) << c.what;
 }
 
 }  // namespace
