@@ -24,6 +24,7 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
     FileMenu->setObjectName("FileMenu");
     FileQuit = item(FileMenu, "FileQuit", QStringLiteral("&Salir"), QKeySequence(QStringLiteral("Ctrl+Q")));
     FileQuit->setMenuRole(QAction::QuitRole);
+    FileQuit->setShortcutContext(Qt::ApplicationShortcut);  // quits from every window
 
     EditMenu = addMenu(QStringLiteral("&Edici\u00F3n"));
     EditMenu->setObjectName("EditMenu");

@@ -1,7 +1,7 @@
 // Draws the program's pictures into app/images/. Not part of the build; run
 // it again after changing a picture:
 //   g++ -std=c++20 -fPIC packaging/artwork.cpp -o /tmp/artwork $(pkg-config --cflags --libs Qt6Gui)
-//   /tmp/artwork app/images
+//   /tmp/artwork app/images packaging
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -143,6 +143,7 @@ QImage iconoprog() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString packaging = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir;
     struct Item {
         const char* name;
         QImage image;
@@ -157,5 +158,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The desktop icon: the same picture on a square canvas.
+    QImage square(256, 256, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    {
+        QPainter p(&square);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QImage icon = iconoprog().scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawImage((256 - icon.width()) / 2, (256 - icon.height()) / 2, icon);
+    }
+    if (!square.save(packaging + QStringLiteral("/corvane.png"))) return 1;
     return 0;
 }

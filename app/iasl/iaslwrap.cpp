@@ -100,6 +100,17 @@ int main(int argc, char** argv) {
     // recognise, an empty source compiled as a data table): the output file is
     // removed first, and its absence afterwards is a failure.
     std::error_code ec;
+    // iasl can leave its preprocessor's output behind; the folder stays as it was.
+    fs::path pre = base;
+    pre += ".pre";
+    struct RemovePre {
+        fs::path path;
+        bool keep;
+        ~RemovePre() {
+            std::error_code ignored;
+            if (!keep) fs::remove(path, ignored);
+        }
+    } removePre{pre, fs::exists(pre)};
     if (disassemble) {
         fs::path dsl = base;
         dsl += ".dsl";

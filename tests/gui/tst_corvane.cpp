@@ -1,0 +1,244 @@
+// The application object: start-up, documents to open (at launch, later, or
+// from a second launch), the menus and the choice of compiler.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/configwindow.h"
+#include "app/corvane.h"
+#include "app/instance.h"
+#include "app/menubar1.h"
+#include "app/resultwindows.h"
+#include "app/tickerlabel.h"
+#include "app/window1.h"
+#include "guitest.h"
+#include "update/aboutwindow.h"
+
+using namespace guitest;
+
+class TestCorvane : public QObject {
+    Q_OBJECT
+
+private:
+    const QString settingFile = QStringLiteral(CORVANE_BUNDLE_DIR "/Resources/setiasl");
+    QByteArray savedSetting;
+    QTemporaryDir tables;
+    QString okTable;
+    std::unique_ptr<FeedServer> feed;
+    std::unique_ptr<WorkingFolder> work;
+    std::unique_ptr<Corvane> app;
+
+    // Start-up with a feed that names the program's own version: no dialog.
+    void start() {
+        app = std::make_unique<Corvane>();
+        app->Event_Open();
+        QVERIFY(app->window());
+    }
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setApplicationVersion("1.2.3");
+        savedSetting = readAll(settingFile);
+        okTable = compiledFixture("gui_ok.dsl", tables.path(), "gui_ok.aml");
+        QVERIFY(!okTable.isEmpty());
+        feed = std::make_unique<FeedServer>();
+        feed->body = "1.2.3\thttps://corvane.org/download";
+        qputenv("CORVANE_APPCAST", feed->url().toLatin1());
+    }
+    void cleanupTestCase() {
+        QVERIFY(writeAll(settingFile, savedSetting));
+        qunsetenv("CORVANE_APPCAST");
+    }
+    void init() {
+        work = std::make_unique<WorkingFolder>();
+        QVERIFY(writeAll(settingFile, "iasl64"));
+    }
+    void cleanup() {
+        app.reset();
+        work.reset();
+    }
+
+    void startUp() {
+        for (const char* name : {"dsdt.dsl", "dsdt.aml", "dsdt.orig.aml", "dsdt.orig.dsl", "keep.txt", "dsdt.dat"})
+            QVERIFY(writeAll(work->file(name), "old"));
+        QVERIFY(writeAll(settingFile, "iasl32"));
+        ModalWatcher dialogs;
+        const int before = feed->requests;
+        start();
+        // The working folder loses exactly the four result files.
+        QCOMPARE(work->files(), (QStringList{"dsdt.dat", "keep.txt"}));
+        QCOMPARE(app->iaslbin, QStringLiteral("iasl32"));
+        Window1* w = app->window();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->iaslbin, QStringLiteral("iasl32"));
+        QVERIFY(w->timerintro->isActive());
+        QCOMPARE(w->menuBar1(), w->menuBar());
+        // The update check ran in the background and, the program being
+        // current, said nothing.
+        QTRY_COMPARE(feed->requests, before + 1);
+        QTRY_VERIFY(!app->updateChecker());
+        QVERIFY(dialogs.seen.isEmpty());
+    }
+
+    void menus() {
+        start();
+        MenuBar1* bar = app->window()->menuBar1();
+        QStringList titles;
+        for (QAction* a : bar->actions()) titles << a->text();
+        QCOMPARE(titles, (QStringList{"&Archivo", "&Edici\u00F3n", "Configuration", "Help"}));
+        auto items = [](QMenu* m) {
+            QStringList out;
+            for (QAction* a : m->actions())
+                out << (a->isSeparator() ? QStringLiteral("-") : a->text() + "|" + a->shortcut().toString());
+            return out;
+        };
+        QCOMPARE(items(bar->FileMenu), QStringList{"&Salir|Ctrl+Q"});
+        QCOMPARE(items(bar->EditMenu), (QStringList{"&Deshacer|Ctrl+Z", "-", "Cor&tar|Ctrl+X", "&Copiar|Ctrl+C",
+                                                    "&Pegar|Ctrl+V", "&Borrar|", "-", "Seleccionar &Todo|Ctrl+A"}));
+        QCOMPARE(items(bar->config), QStringList{"Set IASL|"});
+        QCOMPARE(items(bar->Help), QStringList{"About Corvane|"});
+
+        // The About item shows one modal About window.
+        bar->Appleabout->trigger();
+        QPointer<AboutWindow> about = app->aboutWindow();
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(about->windowModality(), Qt::ApplicationModal);
+        bar->Appleabout->trigger();
+        QCOMPARE(app->aboutWindow(), about.data());
+        about->close();
+        QTRY_VERIFY(!app->aboutWindow());
+    }
+
+    void editItemsActOnTheFocusedReport() {
+        start();
+        Window1* w = app->window();
+        w->BevelButton2_DropObject(fixture("gui_ok.dsl"));
+        ReportArea* data = w->compilationWindow()->data;
+        data->setPlainText(QStringLiteral("report text"));
+        w->menuBar1()->setEditTarget(data);
+        w->menuBar1()->EditSelectAll->trigger();
+        w->menuBar1()->EditClear->trigger();
+        QCOMPARE(data->toPlainText(), QString());
+        w->menuBar1()->EditUndo->trigger();
+        QCOMPARE(data->toPlainText(), QStringLiteral("report text"));
+    }
+
+    void openDocument_data() {
+        QTest::addColumn<QString>("name");  // the input's file name
+        QTest::addColumn<bool>("compiled");
+        QTest::newRow("upper-case compiled table") << "DSDT.AML" << true;
+        QTest::newRow(".aml inside the name") << "dsdt.aml.bak" << true;
+        QTest::newRow("source") << "table.dsl" << false;
+    }
+    void openDocument() {
+        QFETCH(QString, name);
+        QFETCH(bool, compiled);
+        const QString input = tables.filePath(name);
+        QFile::remove(input);
+        QVERIFY(QFile::copy(compiled ? okTable : fixture("gui_ok.dsl"), input));
+        start();
+        Window1* w = app->window();
+        QVERIFY(w->timerintro->isActive());
+        // The document acquisition reads the setting again and uses the
+        // application's name for the disassembly.
+        QVERIFY(writeAll(settingFile, "iasl32"));
+        app->Event_OpenDocument(input);
+        QCOMPARE(app->iaslbin, QStringLiteral("iasl32"));
+        QCOMPARE(w->iaslbin, QStringLiteral("iasl64"));
+        QVERIFY(!w->timerintro->isActive());
+        QVERIFY(w->compilationWindow() && w->compilationWindow()->isVisible());
+        QCOMPARE(w->get->text(), QStringLiteral("Get DSDT from Reg"));
+        QVERIFY(w->get->isEnabled());
+        const QString untouched = compiled ? "dsdt.orig.aml" : "dsdt.orig.dsl";
+        QCOMPARE(readAll(work->file(untouched)), readAll(input));
+    }
+
+    void documentsWaitForTheRunInProgress() {
+        start();
+        Window1* w = app->window();
+        // A request that comes while the pass lets pending events through.
+        QTimer::singleShot(0, app.get(), [&] {
+            QVERIFY(w->isRunning());
+            app->Event_OpenDocument(fixture("gui_bad.dsl"));
+        });
+        app->Event_OpenDocument(fixture("gui_ok.dsl"));
+        QVERIFY(w->compilationWindow());
+        QVERIFY(!w->nocompilationWindow());
+        QCOMPARE(app->waitingDocuments(), QStringList{fixture("gui_bad.dsl")});
+        // Its turn comes once the first run has ended.
+        QTRY_VERIFY(w->nocompilationWindow());
+        QVERIFY(app->waitingDocuments().isEmpty());
+        QVERIFY(w->timercompilationfailed->isActive());
+    }
+
+    void compilerSelection() {
+        start();
+        Window1* w = app->window();
+        app->_ConfigurationSetIASL_Action();
+        QPointer<configwindow> c = app->configWindow();
+        QVERIFY(c && c->isVisible());
+        QCOMPARE(c->windowTitle(), QStringLiteral("Set IASL"));
+        QCOMPARE(c->size(), QSize(307, 78));
+        QCOMPARE(c->choose->geometry(), QRect(81, 14, 145, 20));
+        QCOMPARE(c->BevelButton1->geometry(), QRect(123, 46, 60, 22));
+        QCOMPARE(c->BevelButton1->text(), QStringLiteral("Set"));
+        QCOMPARE(c->choose->count(), 2);
+        QCOMPARE(c->choose->itemText(0), QStringLiteral("iasl32"));
+        QCOMPARE(c->choose->itemText(1), QStringLiteral("iasl64"));
+        QCOMPARE(c->choose->currentText(), QStringLiteral("iasl32"));
+        app->_ConfigurationSetIASL_Action();
+        QCOMPARE(app->configWindow(), c.data());  // one window, brought to the front
+
+        for (int i = 0; i < 22; ++i) w->timerintro_Action();
+        c->choose->setCurrentIndex(1);
+        c->BevelButton1->click();
+        QCOMPARE(readAll(settingFile), QByteArray("iasl64"));
+        QCOMPARE(app->iaslbin, QStringLiteral("iasl64"));
+        QCOMPARE(w->iaslbin, QStringLiteral("iasl64"));
+        QTRY_VERIFY(!c);
+        // The intro ticker shows the new name from its next tick on.
+        w->timerintro_Action();
+        w->timerintro_Action();
+        w->timerintro_Action();
+        w->timerintro_Action();
+        QCOMPARE(w->scrtext->text(), QStringLiteral("Active IASL binary: iasl64"));
+
+        // A new window starts at "iasl32" whatever the setting is.
+        app->_ConfigurationSetIASL_Action();
+        c = app->configWindow();
+        QCOMPARE(c->choose->currentText(), QStringLiteral("iasl32"));
+        c->BevelButton1->click();
+        QCOMPARE(readAll(settingFile), QByteArray("iasl32"));
+        QCOMPARE(w->iaslbin, QStringLiteral("iasl32"));
+
+        // Closing by the close box changes nothing.
+        app->_ConfigurationSetIASL_Action();
+        c = app->configWindow();
+        c->choose->setCurrentIndex(1);
+        c->close();
+        QCOMPARE(readAll(settingFile), QByteArray("iasl32"));
+        QCOMPARE(app->iaslbin, QStringLiteral("iasl32"));
+    }
+
+    void secondLaunchHandsOverItsDocuments() {
+        const QString name = QStringLiteral("corvane-test-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(!corvane::sendToRunningInstance(name, {"/nobody/listens.dsl"}));
+        corvane::InstanceServer server;
+        QVERIFY(server.listen(name));
+        QSignalSpy spy(&server, &corvane::InstanceServer::documentsRequested);
+        const QStringList files{"/t/a b.dsl", "/t/line\nbreak.aml", QString::fromUtf8("/t/\u00E9t\u00E9.dsl")};
+        QVERIFY(corvane::sendToRunningInstance(name, files));
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toStringList(), files);
+        QVERIFY(corvane::sendToRunningInstance(name, {}));
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toStringList(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestCorvane)
+#include "moc_guitest.cpp"
+#include "tst_corvane.moc"

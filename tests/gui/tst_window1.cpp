@@ -1,0 +1,445 @@
+// The main window: tickers, the three ways a table comes in, the repair and
+// compile run, the result windows and the guarded repair button.
+#include <QAction>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/core/guard.h"
+#include "app/core/ticker.h"
+#include "app/menubar1.h"
+#include "app/popup.h"
+#include "app/resultwindows.h"
+#include "app/tickerlabel.h"
+#include "app/window1.h"
+#include "guitest.h"
+
+using namespace guitest;
+
+class TestWindow1 : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir tables;   // compiled fixtures
+    QString okTable;        // gui_ok.dsl compiled
+    std::unique_ptr<WorkingFolder> work;
+    std::unique_ptr<Window1> w;
+
+    void dropFiles(const QList<QUrl>& urls, bool expectAccepted = true) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->BevelButton2, &enter);
+        QCOMPARE(enter.isAccepted(), expectAccepted);
+        if (!expectAccepted) return;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->BevelButton2, &drop);
+    }
+    void drop(const QString& file) { dropFiles({QUrl::fromLocalFile(file)}); }
+
+    // The state every finished run leaves: the registry button is back.
+    void checkButtonRestored() {
+        QCOMPARE(w->get->text(), QStringLiteral("Get DSDT from Reg"));
+        QVERIFY(w->get->isEnabled());
+        QVERIFY(!w->isRunning());
+    }
+    void checkSucceeded() {
+        checkButtonRestored();
+        QVERIFY(w->compilationWindow() && w->compilationWindow()->isVisible());
+        QVERIFY(w->timerdone->isActive());
+        QVERIFY(!w->timerintro->isActive());
+        QVERIFY(!w->timercompilationfailed->isActive());
+        QVERIFY(work->has("dsdt.aml"));
+        QVERIFY(work->has("dsdt.dsl"));
+        // The working text is the disassembly of the new table, made independent of the folder.
+        QVERIFY(QString::fromStdString(w->dsdtcode).contains(QStringLiteral("DefinitionBlock (\"./dsdt.aml\"")));
+        QVERIFY(!QString::fromStdString(w->dsdtcode).contains(work->path()));
+    }
+    void checkFailed() {
+        checkButtonRestored();
+        QVERIFY(w->nocompilationWindow() && w->nocompilationWindow()->isVisible());
+        QVERIFY(w->timercompilationfailed->isActive());
+        QVERIFY(!w->timerintro->isActive());
+        QVERIFY(!w->timerdone->isActive());
+        QVERIFY(!work->has("dsdt.aml"));
+        QVERIFY(!work->has("dsdt.dsl"));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(QFile::exists(QStringLiteral(CORVANE_BUNDLE_DIR "/Resources/iasl64")));
+        okTable = compiledFixture("gui_ok.dsl", tables.path(), "gui_ok.aml");
+        QVERIFY(!okTable.isEmpty());
+    }
+    void init() {
+        work = std::make_unique<WorkingFolder>();
+        w = std::make_unique<Window1>();
+        w->iaslbin = QStringLiteral("iasl64");
+    }
+    void cleanup() {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != w.get() && other->isVisible()) other->close();
+        w.reset();
+        work.reset();
+    }
+
+    void mainWindowLayout() {
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Halvorn team\u00B4s Corvane v1.2.3"));
+        QCOMPARE(w->centralWidget()->size(), QSize(407, 115));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->get->mapTo(w->centralWidget(), QPoint(0, 0)), QPoint(32, 29));
+        QCOMPARE(w->get->size(), QSize(138, 22));
+        QCOMPARE(w->GroupBox1->geometry(), QRect(15, 14, 173, 52));
+        QCOMPARE(w->BevelButton2->geometry(), QRect(214, 14, 173, 51));
+        QCOMPARE(w->BevelButton2->text(), QStringLiteral("Drop zone"));
+        QCOMPARE(w->scrtext->geometry(), QRect(0, 84, 407, 20));
+        QVERIFY(w->scrtext->alignment() & Qt::AlignRight);
+        QCOMPARE(w->get->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(w->BevelButton2->focusPolicy(), Qt::NoFocus);
+        // Opening the window starts the intro ticker, and only it.
+        QVERIFY(w->timerintro->isActive());
+        QVERIFY(!w->timerdone->isActive() && !w->timercompilationfailed->isActive());
+        for (QTimer* t : {w->timerintro, w->timerdone, w->timercompilationfailed}) {
+            QCOMPARE(t->interval(), 100);
+            QVERIFY(!t->isSingleShot());
+        }
+    }
+
+    void tickerCount_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("next");
+        QTest::newRow("first step shows one character") << 0 << 5 << 1;
+        QTest::newRow("grows by one") << 3 << 5 << 4;
+        QTest::newRow("reaches the whole message") << 4 << 5 << 5;
+        QTest::newRow("starts again after the whole message") << 5 << 5 << 1;
+        QTest::newRow("message became shorter") << 40 << 10 << 1;
+        QTest::newRow("largest counter") << std::numeric_limits<qint32>::max() << 5 << 1;
+    }
+    void tickerCount() {
+        QFETCH(int, count);
+        QFETCH(int, length);
+        QFETCH(int, next);
+        QCOMPARE(corvane::nextTickerCount(count, length), next);
+    }
+
+    void tickerMessages() {
+        QCOMPARE(w->introMessage(),
+                 QStringLiteral("Active IASL binary: iasl64.           Press \"Get DSDT from Reg\" or drag a DSDT file "
+                                "onto the button to begin...") +
+                     QString(87, ' '));
+        QCOMPARE(Window1::doneMessage(), QStringLiteral("All jobs done, thanks for using.") + QString(87, ' '));
+        QCOMPARE(Window1::failedMessage(), QStringLiteral("Compilation failed...  :(") + QString(88, ' '));
+    }
+
+    void tickerCycle() {
+        // Every step shows one more character; after the whole message
+        // (trailing blanks included) the first character comes back.
+        const QString message = Window1::doneMessage();
+        for (int i = 1; i <= message.size(); ++i) {
+            w->timerdone_Action();
+            QCOMPARE(w->scrtext->text(), message.left(i));
+        }
+        w->timerdone_Action();
+        QCOMPARE(w->scrtext->text(), QStringLiteral("A"));
+        // Each ticker keeps its own counter.
+        w->timercompilationfailed_Action();
+        QCOMPARE(w->scrtext->text(), QStringLiteral("C"));
+        w->timerdone_Action();
+        QCOMPARE(w->scrtext->text(), QStringLiteral("Al"));
+    }
+
+    void introTickerShowsCompilerAtNextTick() {
+        for (int i = 0; i < 24; ++i) w->timerintro_Action();
+        QCOMPARE(w->scrtext->text(), QStringLiteral("Active IASL binary: iasl"));
+        w->iaslbin = QStringLiteral("iasl32");
+        w->timerintro_Action();
+        w->timerintro_Action();
+        w->timerintro_Action();
+        QCOMPARE(w->scrtext->text(), QStringLiteral("Active IASL binary: iasl32."));
+    }
+
+    void tickerRunsOnItsTimer() {
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(w->scrtext->text().size() >= 3, 3000);
+        QVERIFY(w->introMessage().startsWith(w->scrtext->text()));
+    }
+
+    void acceptedDrops_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("expected");
+        auto f = [](const char* p) { return QUrl::fromLocalFile(QString::fromLatin1(p)); };
+        QTest::newRow("compiled table") << QList<QUrl>{f("/t/DSDT.AML")} << "/t/DSDT.AML";
+        QTest::newRow("source") << QList<QUrl>{f("/t/table.dsl")} << "/t/table.dsl";
+        QTest::newRow("first of several") << QList<QUrl>{f("/t/a.dsl"), f("/t/b.aml")} << "/t/a.dsl";
+        QTest::newRow("first of the accepted types") << QList<QUrl>{f("/t/notes.txt"), f("/t/b.aml")} << "/t/b.aml";
+        QTest::newRow("other types only") << QList<QUrl>{f("/t/notes.txt"), f("/t/dsdt.aml.bak")} << "";
+        QTest::newRow("not a local file") << QList<QUrl>{QUrl("https://example.org/dsdt.aml")} << "";
+    }
+    void acceptedDrops() {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, expected);
+        QMimeData data;
+        data.setUrls(urls);
+        QCOMPARE(DropZone::firstAcceptedFile(&data), expected);
+    }
+
+    void dropRunsToVerdict_data() {
+        QTest::addColumn<QString>("input");  // a fixture, or "table" for the compiled fixture
+        QTest::addColumn<bool>("compiles");
+        QTest::addColumn<QString>("untouched");
+        QTest::newRow("source that compiles") << "gui_ok.dsl" << true << "dsdt.orig.dsl";
+        QTest::newRow("source that fails") << "gui_bad.dsl" << false << "dsdt.orig.dsl";
+        QTest::newRow("compiled table") << "table" << true << "dsdt.orig.aml";
+    }
+    void dropRunsToVerdict() {
+        QFETCH(QString, input);
+        QFETCH(bool, compiles);
+        QFETCH(QString, untouched);
+        const QString file = input == "table" ? okTable : fixture(input);
+        const QByteArray original = readAll(file);
+        w->show();
+        drop(file);
+        if (compiles) checkSucceeded();
+        else checkFailed();
+        // The untouched copy is the input's bytes; the input itself is left alone.
+        QCOMPARE(readAll(work->file(untouched)), original);
+        QCOMPARE(readAll(file), original);
+        QStringList expected{untouched};
+        if (compiles) expected << "dsdt.aml" << "dsdt.dsl";
+        expected.sort();
+        QCOMPARE(work->files(), expected);
+        // The information window has gone before the verdict.
+        QTRY_VERIFY(!w->popupWindow());
+        if (!compiles) {
+            QVERIFY(QString::fromStdString(w->dsdtcode).contains(QStringLiteral("this is not ASL")));
+            QVERIFY(w->nocompilationWindow()->data->toPlainText().contains(QStringLiteral("syntax error")));
+        } else {
+            // The report names no folder after its input and output labels.
+            const QString report = w->compilationWindow()->data->toPlainText();
+            QVERIFY(report.contains(QStringLiteral("Compilation successful")));
+            QVERIFY2(!report.contains(work->path()), qPrintable(report));
+        }
+    }
+
+    void verdictSwitchesTickersAndReusesWindows() {
+        w->show();
+        drop(fixture("gui_ok.dsl"));
+        Compilation* first = w->compilationWindow();
+        QVERIFY(first);
+        drop(fixture("gui_bad.dsl"));
+        checkFailed();
+        QVERIFY(w->compilationWindow() == first && first->isVisible());  // both may be open
+        Nocompilation* failure = w->nocompilationWindow();
+        first->data->setPlainText(QStringLiteral("edited"));
+        drop(fixture("gui_ok.dsl"));
+        checkSucceeded();
+        QCOMPARE(w->compilationWindow(), first);
+        QVERIFY(first->data->toPlainText().contains(QStringLiteral("Compilation successful")));
+        QCOMPARE(w->nocompilationWindow(), failure);
+        // A closed window is made anew by the next verdict.
+        first->close();
+        QTRY_VERIFY(!w->compilationWindow());
+        drop(fixture("gui_ok.dsl"));
+        QVERIFY(w->compilationWindow() && w->compilationWindow()->isVisible());
+    }
+
+    void dropAfterSuccessStopsSuccessTicker() {
+        drop(fixture("gui_ok.dsl"));
+        QVERIFY(w->timerdone->isActive());
+        // An input that cannot be read: nothing runs, but the drop has
+        // stopped the tickers as it began.
+        ModalWatcher dialogs;
+        w->BevelButton2_DropObject(work->file("missing.dsl"));
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY(dialogs.seen[0].text.contains(QStringLiteral("could not be loaded")));
+        QVERIFY(!w->timerdone->isActive());
+        checkButtonRestored();
+    }
+
+    void undisassemblableTableIsReportedNotRepaired() {
+        const QString garbage = tables.filePath("garbage.aml");
+        QVERIFY(writeAll(garbage, "this is no table"));
+        w->dsdtcode = "previous text";
+        drop(garbage);
+        checkFailed();
+        QCOMPARE(w->dsdtcode, std::string("previous text"));
+        QVERIFY(w->nocompilationWindow()->data->toPlainText().startsWith(
+            QStringLiteral("The table could not be disassembled.")));
+        QVERIFY(work->has("dsdt.orig.aml"));
+    }
+
+    void firmwareTable() {
+        qputenv("CORVANE_FIRMWARE_DSDT", okTable.toLocal8Bit());
+        w->show();
+        w->get_Action();
+        qunsetenv("CORVANE_FIRMWARE_DSDT");
+        checkSucceeded();
+        QCOMPARE(work->files(), (QStringList{"dsdt.aml", "dsdt.dsl", "dsdt.orig.dsl"}));
+        QVERIFY(readAll(work->file("dsdt.orig.dsl")).contains("GUIM"));
+    }
+
+    void unreadableFirmwareTable() {
+        qputenv("CORVANE_FIRMWARE_DSDT", work->file("no-such-table").toLocal8Bit());
+        w->show();
+        w->dsdtcode = "previous text";
+        ModalWatcher dialogs;
+        w->get_Action();
+        qunsetenv("CORVANE_FIRMWARE_DSDT");
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY(dialogs.seen[0].text.contains(QStringLiteral("could not be read")));
+        checkButtonRestored();
+        QCOMPARE(w->dsdtcode, std::string("previous text"));
+        QVERIFY(!w->compilationWindow() && !w->nocompilationWindow());
+        QVERIFY(w->timerintro->isActive());
+    }
+
+    void secondRunIsRefusedWhileOneRuns() {
+        // While the information window lets pending events through, a drop
+        // and the registry button find a run in progress.
+        w->show();
+        bool tried = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            tried = true;
+            QVERIFY(w->isRunning());
+            QVERIFY(!w->get->isEnabled());
+            QVERIFY(w->popupWindow() && w->popupWindow()->isVisible());
+            QCOMPARE(w->popupWindow()->info->text(),
+                     QStringLiteral("\nSearch and repair in progres....\nplease wait."));
+            dropFiles({QUrl::fromLocalFile(fixture("gui_bad.dsl"))}, false);
+            w->BevelButton2_DropObject(fixture("gui_bad.dsl"));
+            w->get_Action();
+        });
+        drop(fixture("gui_ok.dsl"));
+        QVERIFY(tried);
+        checkSucceeded();
+        QVERIFY(!w->nocompilationWindow());
+    }
+
+    void compilehackKeepsTheHackedText() {
+        w->dsdtcode = "the hacked text";
+        corvane::writeWorkingText(corvane::Folders::fromExecutable(), readAll(fixture("gui_ok.dsl")).toStdString());
+        w->Compilehack();
+        QCOMPARE(w->dsdtcode, std::string("the hacked text"));
+        QVERIFY(w->compilationWindow() && w->compilationWindow()->isVisible());
+        QVERIFY(w->timerdone->isActive());
+        QVERIFY(work->has("dsdt.aml") && work->has("dsdt.dsl"));
+    }
+
+    void reportContextMenu() {
+        drop(fixture("gui_ok.dsl"));
+        ReportArea* data = w->compilationWindow()->data;
+        QMenu menu;
+        data->data_ConstructContextualMenu(menu);
+        QStringList captions;
+        for (QAction* a : menu.actions()) captions << a->text();
+        QCOMPARE(captions, (QStringList{"&Copiar", "&Pegar", "Cor&tar", "Seleccionar &Todo"}));
+        menu.actions()[3]->trigger();
+        menu.actions()[0]->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), data->toPlainText());
+    }
+
+    void resultButtons() {
+        UrlCatcher urls({"file"});
+        drop(fixture("gui_ok.dsl"));
+        QPointer<Compilation> ok = w->compilationWindow();
+        QCOMPARE(ok->geometry().size(), QSize(600, 339));
+        ok->BevelButton1->click();
+        QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(work->path())});
+        QTRY_VERIFY(!ok);
+
+        drop(fixture("gui_bad.dsl"));
+        QPointer<Nocompilation> failed = w->nocompilationWindow();
+        failed->BevelButton1->click();
+        QCOMPARE(urls.opened.size(), 2);
+        QCOMPARE(urls.opened[1], QUrl::fromLocalFile(work->path()));
+        QTRY_VERIFY(!failed);
+
+        // "Letz add some hackz" closes the success window before the hack window shows.
+        drop(fixture("gui_ok.dsl"));
+        ok = w->compilationWindow();
+        ModalWatcher dialogs;
+        bool closedFirst = false;
+        connect(ok.data(), &QObject::destroyed, this, [&] { closedFirst = true; });
+        ok->BevelButton2->click();
+        QTRY_VERIFY(!ok);
+        QVERIFY(closedFirst);
+    }
+
+    void keepOnlyRepairsThatCompile_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("source") << "gui_ok.dsl";
+        QTest::newRow("compiled table") << "table";
+    }
+    void keepOnlyRepairsThatCompile() {
+        QFETCH(QString, input);
+        const QString file = input == "table" ? okTable : fixture(input);
+        const QString untouched = input == "table" ? "dsdt.orig.aml" : "dsdt.orig.dsl";
+        // What the guarded repair makes of the fixture, for the report's end
+        // (worked out in a folder of its own).
+        std::string expectedEnd;
+        {
+            QTemporaryDir scratch;
+            corvane::Folders::setWorkingOverride(corvane::fs::path(scratch.path().toStdString()));
+            std::string text = readAll(fixture("gui_ok.dsl")).toStdString();
+            expectedEnd = corvane::withdrawnReport(
+                corvane::guardedRepair(corvane::Folders::fromExecutable(), "iasl64", text));
+            corvane::Folders::setWorkingOverride(corvane::fs::path(work->path().toStdString()));
+        }
+
+        // A run whose repaired text failed, with the untouched input still in the folder.
+        w->show();
+        drop(file);
+        w->dsdtcode = readAll(fixture("gui_bad.dsl")).toStdString();
+        corvane::writeWorkingText(corvane::Folders::fromExecutable(), w->dsdtcode);
+        w->Compile();
+        checkFailed();
+        QPointer<Nocompilation> failed = w->nocompilationWindow();
+        QCOMPARE(failed->guard->text(), QStringLiteral("Keep only repairs that compile"));
+        QVERIFY(failed->guard->isEnabled());
+        QVERIFY(failed->geometry().height() >= 337);
+
+        QPointer<Compilation> before = w->compilationWindow();
+        if (before) before->close();
+        QTRY_VERIFY(!w->compilationWindow());
+        failed->guard->click();
+        checkSucceeded();
+        const QString report = w->compilationWindow()->data->toPlainText();
+        QVERIFY(report.contains(QStringLiteral("Compilation successful")));
+        QVERIFY(report.endsWith(QString::fromStdString(expectedEnd)));
+        QVERIFY(QString::fromStdString(w->dsdtcode).contains(QStringLiteral("GUIM")));
+        // The untouched copy stays, and no other table file is left behind.
+        QStringList expected{untouched, "dsdt.aml", "dsdt.dsl"};
+        expected.sort();
+        QCOMPARE(work->files().filter(QRegularExpression("^dsdt")), expected);
+        QVERIFY(failed && failed->guard->isEnabled() && !failed->guardbar->isVisible());
+    }
+
+    void keepOnlyRepairsWithoutUntouchedCopy() {
+        drop(fixture("gui_bad.dsl"));
+        QVERIFY(QFile::remove(work->file("dsdt.orig.dsl")));
+        ModalWatcher dialogs;
+        w->nocompilationWindow()->guard->click();
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY(dialogs.seen[0].text.contains(QStringLiteral("no untouched copy")));
+        QVERIFY(!w->compilationWindow());
+        checkButtonRestored();
+    }
+
+    void closingMainWindowClosesTheOthers() {
+        w->show();
+        drop(fixture("gui_ok.dsl"));
+        QPointer<Compilation> ok = w->compilationWindow();
+        w->close();
+        QTRY_VERIFY(!ok);
+    }
+};
+
+QTEST_MAIN(TestWindow1)
+#include "moc_guitest.cpp"
+#include "tst_window1.moc"
