@@ -138,10 +138,10 @@ TEST_F(Guard, KeepsARepairAndStillCatchesABreakageThatLeavesTheCountEqual) {
     }
 }
 
-TEST_F(Guard, BisectionFindsTheOneBadRuleInALongRunAndRerunsTheRest) {
+TEST_F(Guard, FindsTheBadRulesInALongRunAndRerunsTheRest) {
     const std::string input = readFile(kFixtures / "guard_compiles.dsl");
-    // Eight harmless changes around one bad one; the row after the bad one only
-    // matches the text that the bad one wrote, so it must not run once that is
+    // Eight harmless changes around two bad ones; the row after the first bad
+    // one only matches the text that it wrote, so it must not run once that is
     // withdrawn.
     static constexpr Rule rows[] = {
         {"c1", Form::Unconditional, "`Device (PCI0)`", R"~("Device (PCI0)  // c1")~"},
@@ -153,21 +153,24 @@ TEST_F(Guard, BisectionFindsTheOneBadRuleInALongRunAndRerunsTheRest) {
         {"after the cut", Form::Unconditional, "`\"PNP0C1\")`", R"~(`"PNP0C1")  // after`)~"},
         {"c6", Form::Unconditional, "`Name (_UID, One)`", R"~("Name (_UID, One)  // c6")~"},
         {"c7", Form::Unconditional, "`Store (Arg0, Local0)`", R"~("Store (Arg0, Local0)  // c7")~"},
+        {"cpuz path", Form::Unconditional, "`Return (0x0F)  // c4`", R"~("Return (\\\_PR.CPUZ)")~"},
         {"c8", Form::Unconditional, "`Return (Local0)`", R"~("Return (Local0)  // c8")~"},
     };
     const std::array<Catalogue, 1> tables{Catalogue(rows)};
     std::string text = input;
     GuardOutcome o = guardedRepair(folders, "iasl64", text, tables);
 
-    ASSERT_EQ(o.withdrawn.size(), 1u);
+    ASSERT_EQ(o.withdrawn.size(), 2u);
     EXPECT_EQ(o.withdrawn[0].rule, "cut hid");
+    EXPECT_EQ(o.withdrawn[1].rule, "cpuz path");
+    EXPECT_NE(o.withdrawn[1].firstError.find("Object does not exist"), std::string::npos) << o.withdrawn[1].firstError;
     EXPECT_EQ(names(o), (Names{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}));
     EXPECT_EQ(text.find("// after"), std::string::npos);
     for (const char* mark : {"// c1", "// c4", "// c5", "// c6", "// c8"}) EXPECT_NE(text.find(mark), std::string::npos);
     EXPECT_TRUE(compiles(text));
-    // The untouched text, the whole run, a bisection over ten changes, the rest:
-    // well under one compile per changing rule.
-    EXPECT_LE(o.compilerRuns, 2 + 4 + 1);
+    // Eleven rows change the text; judging them one by one would take twelve
+    // compiles (rows rewriting each other's lines mislead the search here).
+    EXPECT_LT(o.compilerRuns, 11);
 }
 
 TEST_F(Guard, BroadRewritesAroundAWithdrawnRuleComeBackExactly) {

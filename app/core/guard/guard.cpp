@@ -294,6 +294,22 @@ std::map<long, std::pair<size_t, size_t>> lineSpans(const std::string& text, std
     return out;
 }
 
+// Where a position of the newer text of `edit` stands in the older text: past a
+// hunk it moves by what the hunk grew; inside one it goes to the start (or the
+// end) of the span the hunk replaced.
+size_t toOlder(const Edit& edit, size_t p, bool end) {
+    long shift = 0;
+    for (const Hunk& h : edit) {
+        if (p >= h.b + h.after.size()) {
+            shift += static_cast<long>(h.after.size()) - static_cast<long>(h.before.size());
+            continue;
+        }
+        if (p >= h.b) return end ? h.a + h.before.size() : h.a;
+        break;
+    }
+    return static_cast<size_t>(static_cast<long>(p) - shift);
+}
+
 class GuardRun {
 public:
     GuardRun(const Folders& f, const std::string& iaslbin, std::span<const Catalogue> tables,
@@ -358,6 +374,7 @@ public:
             }
             if (!hi) {
                 // The whole run holds up.
+                moveTo(text, k);
                 settle(steps_.size());
                 break;
             }
@@ -455,8 +472,9 @@ private:
         return probes;
     }
 
-    // The changes in (lo, hi] that wrote a line on which a new error of `hiJ`
-    // stands (the latest change to write it), in order.
+    // The changes in (lo, hi] that first wrote a line on which a new error of
+    // `hiJ` stands, in order. The earliest writer is the better guess: the last
+    // rows of the catalogue touch many lines to restore what earlier rows left.
     std::vector<size_t> linesWrittenBy(std::string& text, size_t lo, size_t hi, const CompileJudgement& hiJ,
                                        const CompileJudgement& base) {
         std::vector<long> lines;
@@ -466,27 +484,17 @@ private:
         if (lines.empty()) return {};
         moveTo(text, hi);
         for (const auto& [line, span] : lineSpans(text, lines)) {
-            // Follow the line back through the changes, latest first.
-            size_t a = span.first, b = span.second;
+            // Follow the line back through the changes, latest first; where a
+            // change wrote into it, it continues as the span that change replaced.
+            size_t a = span.first, b = span.second, first = 0;
             for (size_t c = hi; c > lo; --c) {
                 const Edit& edit = *steps_[changes_[c - 1]].edit;
-                bool wrote = false;
-                long shift = 0;  // how far the hunks before the line moved it
-                for (const Hunk& h : edit) {
-                    size_t written = h.b + h.after.size();
-                    if (a <= written && b >= h.b) {
-                        wrote = true;
-                        break;
-                    }
-                    if (written < a) shift += static_cast<long>(h.after.size()) - static_cast<long>(h.before.size());
-                }
-                if (wrote) {
-                    writers.insert(c);
-                    break;
-                }
-                a = static_cast<size_t>(static_cast<long>(a) - shift);
-                b = static_cast<size_t>(static_cast<long>(b) - shift);
+                for (const Hunk& h : edit)
+                    if (a <= h.b + h.after.size() && b >= h.b) first = c;
+                a = toOlder(edit, a, false);
+                b = toOlder(edit, b, true);
             }
+            if (first) writers.insert(first);
         }
         return {writers.begin(), writers.end()};
     }
