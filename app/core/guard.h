@@ -24,9 +24,10 @@ struct GuardOutcome {
 };
 
 // Repairs `text` in place with the whole catalogue. `progress(done, total)`
-// reports the rows reached so far; it is called after every row and about ten
-// times a second while the compiler runs, always on the calling thread, so a
-// window may process pending events in it. Compiles run in a scratch folder of
+// reports how many rows are decided for good (`done` reaches `total` at the
+// end); it is called after every row run and about ten times a second while the
+// compiler runs, always on the calling thread, so a window may process pending
+// events in it. Compiles run in a scratch folder of
 // their own, two at a time. Throws FileError when that folder cannot be made or
 // written; `text` is then left as it was.
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,

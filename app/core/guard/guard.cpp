@@ -394,6 +394,7 @@ public:
             table = culprit.table;
             row = culprit.row + 1;
             std::erase_if(suspects_, [&](int r) { return r <= rowIndex(culprit); });
+            report(rowIndex(culprit) + 1);
         }
         out_.compilerRuns = judge_.runs;
         if (progress_) progress_(total_, total_);
@@ -421,7 +422,7 @@ private:
                     steps.push_back(std::move(s));
                 }
                 row = next;
-                report(offsets_[table] + static_cast<int>(row));
+                report(settled_);
             }
         }
         return steps;
@@ -502,7 +503,7 @@ private:
     int rowIndex(const Step& s) const { return offsets_[s.table] + static_cast<int>(s.row); }
 
     std::vector<CompileJudgement> judge(const std::vector<std::string>& texts) {
-        return judge_(texts, [this] { report(reached_); });
+        return judge_(texts, [this] { report(settled_); });
     }
 
     std::string stateText(std::string& text, size_t state) {
@@ -522,9 +523,10 @@ private:
             for (const auto& e : steps_[i].log) out_.log.push_back(e);
     }
 
-    void report(int reached) {
-        reached_ = std::max(reached_, std::min(reached, total_ - 1));
-        if (progress_) progress_(std::max(reached_, 0), total_);
+    // Rows before `done` are decided for good.
+    void report(int done) {
+        settled_ = std::max(settled_, std::min(done, total_ - 1));
+        if (progress_) progress_(std::max(settled_, 0), total_);
     }
 
     Judge judge_;
@@ -532,7 +534,7 @@ private:
     const std::function<void(int, int)>& progress_;
     std::vector<int> offsets_;
     int total_ = 0;
-    int reached_ = 0;
+    int settled_ = 0;
     std::vector<Step> steps_;      // the current sweep
     std::vector<size_t> changes_;  // indexes of its steps that changed the text
     size_t at_ = 0;                // the state the text is in
