@@ -7,6 +7,11 @@
 #include "app/core/folders.h"
 #include "repair/engine.h"
 
+// Reads IN ("-" is standard input); reports an unreadable file and returns false.
+bool readInput(const std::string& name, std::string& out);
+// Writes the text with LF line ends to OUT ("-" is standard output).
+bool writeOutput(const std::string& name, const std::string& text);
+
 // corvane-cli hack ...
 int cmdHack(std::vector<std::string> args);
 

@@ -50,36 +50,6 @@ private:
     std::int32_t last_ = 0;
 };
 
-bool readInput(const std::string& name, std::string& out) {
-    if (name == "-") {
-        out.assign(std::istreambuf_iterator<char>(std::cin), {});
-        return !std::cin.bad();
-    }
-    try {
-        out = readFile(name);
-        return true;
-    } catch (const FileError& e) {
-        std::cerr << "corvane-cli: " << e.what() << "\n";
-        return false;
-    }
-}
-
-bool writeOutput(const std::string& name, const std::string& text) {
-    std::string lf = withLfLineEnds(text);
-    if (name == "-") {
-        std::cout.write(lf.data(), static_cast<std::streamsize>(lf.size()));
-        std::cout.flush();
-        return static_cast<bool>(std::cout);
-    }
-    try {
-        writeFile(name, lf);
-        return true;
-    } catch (const FileError& e) {
-        std::cerr << "corvane-cli: " << e.what() << "\n";
-        return false;
-    }
-}
-
 }  // namespace
 
 int cmdHack(std::vector<std::string> args) {

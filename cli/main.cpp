@@ -57,36 +57,6 @@ void printNotes(const std::vector<repair::LogEntry>& log) {
         if (!e.note.empty()) std::cerr << "corvane-cli: " << e.rule << ": " << e.note << "\n";
 }
 
-bool readInput(const std::string& name, std::string& out) {
-    if (name == "-") {
-        out.assign(std::istreambuf_iterator<char>(std::cin), {});
-        return true;
-    }
-    try {
-        out = readFile(name);
-        return true;
-    } catch (const FileError& e) {
-        std::cerr << "corvane-cli: " << e.what() << "\n";
-        return false;
-    }
-}
-
-bool writeOutput(const std::string& name, const std::string& text) {
-    std::string lf = withLfLineEnds(text);
-    if (name == "-") {
-        std::cout.write(lf.data(), static_cast<std::streamsize>(lf.size()));
-        std::cout.flush();
-        return static_cast<bool>(std::cout);
-    }
-    try {
-        writeFile(name, lf);
-        return true;
-    } catch (const FileError& e) {
-        std::cerr << "corvane-cli: " << e.what() << "\n";
-        return false;
-    }
-}
-
 int cmdRepair(std::vector<std::string> args) {
     bool log = false;
     std::vector<std::string> files;
