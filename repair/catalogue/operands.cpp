@@ -82,7 +82,7 @@ const Rule kOperandRepairs[] = {
      R"~("\(CTRL, 0x1E, CTRL\)")~", nullptr, nullptr, kWholeStatement},
 
     // Private names must not begin with an underscore, which is kept for names
-    // the ACPI specification reserves.
+    // ACPI reserves.
     {"private-name-t-0", Form::Unconditional, R"~(`_T_0`)~", R"~("T_0")~"},
     {"private-name-t-1", Form::Unconditional, R"~(`_T_1`)~", R"~("T_1")~"},
     {"private-name-t03", Form::Unconditional, R"~(`_T03`)~", R"~("T03")~"},
