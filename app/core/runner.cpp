@@ -6,7 +6,8 @@
 
 namespace corvane {
 
-RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
+RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                     int limitSeconds) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (!cwd.empty()) p.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(cwd.string())));
@@ -17,8 +18,19 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
         return {127, program.string() + ": cannot be started: " + p.errorString().toStdString() + "\n"};
     }
     p.closeWriteChannel();
-    p.waitForFinished(-1);
     RunResult r;
+    // No table takes the compiler anywhere near this long; a program that does
+    // is stopped rather than left to hang the run.
+    if (!p.waitForFinished(limitSeconds * 1000)) {
+        p.kill();
+        p.waitForFinished(-1);
+        QByteArray out = p.readAll();
+        r.output.assign(out.constData(), static_cast<size_t>(out.size()));
+        r.output += "\n" + program.filename().string() + " did not finish within " +
+                    std::to_string(limitSeconds) + " seconds and was stopped.\n";
+        r.exitStatus = 124;
+        return r;
+    }
     QByteArray out = p.readAll();
     r.output.assign(out.constData(), static_cast<size_t>(out.size()));
     if (p.exitStatus() != QProcess::NormalExit) {

@@ -13,8 +13,12 @@ struct RunResult {
     std::string output;   // standard output and standard error, combined
 };
 
+// A program still running after this long is stopped and counts as failed.
+inline constexpr int kRunLimitSeconds = 600;
+
 // No shell is involved: paths with spaces, quotes, $ or line breaks are passed
 // as they are. `cwd` empty means the current folder.
-RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {});
+RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
+                     int limitSeconds = kRunLimitSeconds);
 
 }  // namespace corvane
