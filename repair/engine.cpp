@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -278,7 +277,7 @@ int Engine::scan(const Regex& re, const std::function<std::optional<ScanEdit>(co
         Match inner;
         while (at <= r.size() && re.find(r, at, inner) == Regex::Result::Found) {
             auto again = rewrite(inner);
-            if (again && exacts.count(again->exact)) return scanSlow(re, visits);
+            if (again && exacts.count(again->exact)) return scanSlow(visits);
             at = inner.end() > inner.start() ? inner.end() : inner.end() + 1;
         }
     }
@@ -304,7 +303,7 @@ int Engine::scan(const Regex& re, const std::function<std::optional<ScanEdit>(co
     return count;
 }
 
-int Engine::scanSlow(const Regex&, const std::vector<std::pair<Match, std::optional<ScanEdit>>>& visits) {
+int Engine::scanSlow(const std::vector<std::pair<Match, std::optional<ScanEdit>>>& visits) {
     // Visit by visit: find again in the current text, replace every match.
     int before = changes_;
     for (const auto& [m, edit] : visits) {

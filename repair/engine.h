@@ -80,7 +80,7 @@ public:
 private:
     bool literalsPresent(const CompiledRule& c);
     void textChanged(const std::vector<std::pair<size_t, size_t>>& insertions);
-    int scanSlow(const Regex& re, const std::vector<std::pair<Match, std::optional<ScanEdit>>>& visits);
+    int scanSlow(const std::vector<std::pair<Match, std::optional<ScanEdit>>>& visits);
 
     std::string& text_;
     std::function<void()> yield_;

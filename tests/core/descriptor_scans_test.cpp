@@ -9,6 +9,7 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
@@ -42,11 +43,6 @@ std::string rewritten(const char* numbers) {
            "                " + std::string(numbers) + "\n" + kTail;
 }
 
-std::string run(Catalogue table, std::string text) {
-    Engine e(text);
-    e.run(table);
-    return text;
-}
 
 struct Case {
     const char* what;
@@ -88,14 +84,14 @@ TEST(DescriptorScans, LengthFollowsRange) {
          "0x00000000, // Translation Offset\n0x00000000, // Length\n)",
          ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(c.table, c.in), c.out.empty() ? c.in : c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(c.table, c.in), c.out.empty() ? c.in : c.out) << c.what;
 }
 
 TEST(DescriptorScans, Memory32) {
     std::string in = "Memory32 (ReadWrite,\n" + fields(8, {0xFED, 0xFED, 0, 0x400}, kMemory32) + "    )\n";
-    EXPECT_EQ(run(catalogue::descriptorScansCDE, in), "Memory32 (ReadWrite,\n                0xFED,0xFED,0x0,0x1,\n    )\n");
+    EXPECT_EQ(testing::applyTable(catalogue::descriptorScansCDE, in), "Memory32 (ReadWrite,\n                0xFED,0xFED,0x0,0x1,\n    )\n");
     std::string fine = "Memory32 (ReadWrite,\n" + fields(8, {0xFED40000, 0xFED44FFF, 0, 0x5000}, kMemory32) + ")\n";
-    EXPECT_EQ(run(catalogue::descriptorScansCDE, fine), fine);
+    EXPECT_EQ(testing::applyTable(catalogue::descriptorScansCDE, fine), fine);
 }
 
 TEST(DescriptorScans, IdenticalDescriptorsAllRewrittenOnce) {
@@ -108,8 +104,8 @@ TEST(DescriptorScans, IdenticalDescriptorsAllRewrittenOnce) {
     EXPECT_EQ(text, "Device (A) {" + a + "}\nDevice (B) {" + rewritten("0x0,0xC0,0xDF,0x0,0x20,") + a + "}");
     // Running the scans again finds no comments to visit.
     std::string again = text;
-    EXPECT_EQ(run(catalogue::descriptorScansAB, again), text);
-    EXPECT_EQ(run(catalogue::descriptorScansCDE, again), text);
+    EXPECT_EQ(testing::applyTable(catalogue::descriptorScansAB, again), text);
+    EXPECT_EQ(testing::applyTable(catalogue::descriptorScansCDE, again), text);
 }
 
 }  // namespace

@@ -6,21 +6,14 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
 
-std::string run(Catalogue table, std::string text) {
-    Engine e(text);
-    e.run(table);
-    return text;
-}
+using testing::Case;
 
-struct Case {
-    const char* what;
-    const char* in;
-    const char* out;
-};
+
 
 TEST(LateFixes, AcquireWaitsForever) {
     const Case cases[] = {
@@ -41,7 +34,7 @@ TEST(LateFixes, AcquireWaitsForever) {
          "If (Acquire (MUTA, 0x0010)) { Acquire (MUTB, 0x0020) }",
          "If (Acquire (MUTA, 0x0010)) { Acquire (MUTB, 0xFFFF) }"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(catalogue::lateFixes, c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::lateFixes, c.in), c.out) << c.what;
 }
 
 TEST(LateFixes, SingleStatements) {
@@ -92,7 +85,7 @@ TEST(LateFixes, SingleStatements) {
          "DWordMemory (ResourceProducer, PosDecode, MinFixed, MaxFixed, Cacheable, ReadWrite,\n"
          "WordIO (ResourceProducer, MinFixed, MaxFixed, PosDecode, EntireRange,"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(catalogue::lateFixes, c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::lateFixes, c.in), c.out) << c.what;
 }
 
 TEST(LateFixes, IdentifierStringsAndHeader) {
@@ -113,7 +106,7 @@ TEST(LateFixes, IdentifierStringsAndHeader) {
         {"header already named", "DefinitionBlock (\"./DSDT.aml\", \"DSDT\", 1, \"A\", \"B\", 0x1)",
          "DefinitionBlock (\"./DSDT.aml\", \"DSDT\", 1, \"A\", \"B\", 0x1)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(catalogue::lateFixes, c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::lateFixes, c.in), c.out) << c.what;
 }
 
 TEST(LateFixes, HidCutToSevenCharacters) {
@@ -127,7 +120,7 @@ TEST(LateFixes, HidCutToSevenCharacters) {
         {"empty kept", "Name (_HID, \"\")", "Name (_HID, \"\")"},
         {"compatible ids untouched", "Name (_CID, \"ACPI0003-X\")", "Name (_CID, \"ACPI0003-X\")"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(catalogue::hidLength, c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::hidLength, c.in), c.out) << c.what;
 }
 
 }  // namespace

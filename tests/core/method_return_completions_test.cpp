@@ -8,16 +8,14 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 #include "repair/notation.h"
 
 namespace corvane::repair {
 namespace {
 
-std::string runTable(std::string text, Catalogue table) {
-    Engine e(text);
-    e.run(table);
-    return text;
-}
+using testing::Case;
+
 
 // The smallest method text a row's pattern describes: literal fragments as they
 // stand, a white-space run as a line break and indentation, a gap as one filler
@@ -119,17 +117,12 @@ TEST(MethodReturnCompletions, RowNamesAreUniqueAcrossTheTables) {
     EXPECT_EQ(catalogue::wmiEventReturns.size(), 29u);
 }
 
-struct Case {
-    const char* what;
-    const char* in;
-    const char* out;
-};
 
 void expectCases(Catalogue table, std::initializer_list<Case> cases) {
     for (const Case& c : cases) {
-        std::string out = runTable(c.in, table);
+        std::string out = testing::applyTable(table, c.in);
         EXPECT_EQ(out, c.out) << c.what;
-        EXPECT_EQ(runTable(out, table), out) << c.what << ": a completed method is matched again";
+        EXPECT_EQ(testing::applyTable(table, out), out) << c.what << ": a completed method is matched again";
     }
 }
 

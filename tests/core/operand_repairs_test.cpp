@@ -6,15 +6,13 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
 
-std::string run(Catalogue table, std::string text) {
-    Engine e(text);
-    e.run(table);
-    return text;
-}
+using testing::Case;
+
 
 // Every rewrite that adds a target changes the operation only where it is a
 // statement of its own, never inside a longer name or an expression.
@@ -41,20 +39,15 @@ TEST(OperandRepairs, MissingTargetOnlyForWholeStatements) {
     };
     for (const auto& c : cases) {
         const std::string s = c.statement, f = c.fixed;
-        EXPECT_EQ(run(c.table, "        " + s + "\n"), "        " + f + "\n") << s;
-        EXPECT_EQ(run(c.table, "{ " + s + " // keep\r\n}" + s), "{ " + f + " // keep\r\n}" + f) << s;
+        EXPECT_EQ(testing::applyTable(c.table, "        " + s + "\n"), "        " + f + "\n") << s;
+        EXPECT_EQ(testing::applyTable(c.table, "{ " + s + " // keep\r\n}" + s), "{ " + f + " // keep\r\n}" + f) << s;
         for (const std::string& untouched :
              {"If (L" + s + ")\n", "If (LEqual (" + s + ", 0x20))\n", "If (" + std::string(c.longerName) + ")\n",
               "    " + s + ", Local1\n", "    " + f + "\n"})
-            EXPECT_EQ(run(c.table, untouched), untouched) << untouched;
+            EXPECT_EQ(testing::applyTable(c.table, untouched), untouched) << untouched;
     }
 }
 
-struct Case {
-    const char* what;
-    const char* in;
-    const char* out;
-};
 
 TEST(OperandRepairs, FixedRewrites) {
     const Case cases[] = {
@@ -79,7 +72,7 @@ TEST(OperandRepairs, FixedRewrites) {
         {"other digit counts kept", "Package (0x03) {0x01, 0x0002} Package (0x03) {One, 0x0002}",
          "Package (0x03) {0x01, 0x0002} Package (0x03) {One, 0x0002}"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(catalogue::operandRepairs, c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::operandRepairs, c.in), c.out) << c.what;
 }
 
 TEST(OperandRepairs, MissingReturns) {
@@ -110,18 +103,18 @@ TEST(OperandRepairs, MissingReturns) {
          "        And (^^PCI0.LPCB.EC0.FTST, Zero, Local1)\n        Store (0xDE, PT66)\n        Return (Arg2)\n"
          "    }Return (Zero)}"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(catalogue::operandRepairs, c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::operandRepairs, c.in), c.out) << c.what;
 
     // WMAA on AM08: nine braces stay with the body, the next three get the return.
     const std::string head = "Method (WMAA, 3, NotSerialized)\n{\n    X\n    AM08 (WIID)";
-    EXPECT_EQ(run(catalogue::operandRepairs, head + braces9 + "\n}\n}\n}\nZ"),
+    EXPECT_EQ(testing::applyTable(catalogue::operandRepairs, head + braces9 + "\n}\n}\n}\nZ"),
               head + braces9 + "\nReturn (Zero)\n}\n}\n}\nZ");
     const std::string eleven = head + braces9 + "\n}\n}";
-    EXPECT_EQ(run(catalogue::operandRepairs, eleven), eleven);
+    EXPECT_EQ(testing::applyTable(catalogue::operandRepairs, eleven), eleven);
 }
 
 TEST(OperandRepairs, PrivateNamesLoseUnderscore) {
-    EXPECT_EQ(run(catalogue::operandRepairs,
+    EXPECT_EQ(testing::applyTable(catalogue::operandRepairs,
                   "Name (_T_0, Zero) Store (\"_T_0\", _T_1) _T03 _T02 _T01 _T00 _BCQ _T_2 _T_9 _T_O _T_A _t_b "
                   "Method (_S5D) X_T_5 _FDE _T04"),
               "Name (T_0, Zero) Store (\"T_0\", T_1) T03 T02 T01 T00 BCQ T_2 T_9 T_O T_A T_B "

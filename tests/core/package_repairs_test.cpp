@@ -3,21 +3,14 @@
 
 #include "repair/catalogue/catalogue.h"
 #include "repair/engine.h"
+#include "row_check.h"
 
 namespace corvane::repair {
 namespace {
 
-std::string runPackages(std::string text) {
-    Engine e(text);
-    e.run(catalogue::packages);
-    return text;
-}
+using testing::Case;
 
-struct Case {
-    const char* what;
-    const char* in;
-    const char* out;
-};
+
 
 TEST(PackageRepairs, NamedPackages) {
     const Case cases[] = {
@@ -33,15 +26,15 @@ TEST(PackageRepairs, NamedPackages) {
         {"six-character count kept", "Name (BIG1, Package (0x0100)\n{\n})", "Name (BIG1, Package (0x0100)\n{\n})"},
         {"unnamed package kept", "Return (Package (0x02) {})", "Return (Package (0x02) {})"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runPackages(c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::packages, c.in), c.out) << c.what;
 }
 
 TEST(PackageRepairs, IgdsBranchKeepsBothDevices) {
-    EXPECT_EQ(runPackages("X If (IGDS) { Device (PXSX) { A } } Else { Device (J380) { B } } } } Y"),
+    EXPECT_EQ(testing::applyTable(catalogue::packages, "X If (IGDS) { Device (PXSX) { A } } Else { Device (J380) { B } } } } Y"),
               "X Device (PXSX) { A }  Device (J380) { B \n}\n}\n} Y");
     // Without the fourth closing brace there is nothing to unwrap.
     const char* three = "If (IGDS) { Device (PXSX) { A } } Else { Device (J380) { B } } }";
-    EXPECT_EQ(runPackages(three), three);
+    EXPECT_EQ(testing::applyTable(catalogue::packages, three), three);
 }
 
 TEST(PackageRepairs, MissingReturns) {
@@ -77,7 +70,7 @@ TEST(PackageRepairs, MissingReturns) {
          "A\n    If (CondRefOf (FPED))\n    {\n        FPED ()\n    }\nB If (CondRefOf (FPED)) { FPED () }",
          "A\n    \nB "},
     };
-    for (const auto& c : cases) EXPECT_EQ(runPackages(c.in), c.out) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(testing::applyTable(catalogue::packages, c.in), c.out) << c.what;
 }
 
 }  // namespace
