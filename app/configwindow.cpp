@@ -3,10 +3,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "app/corvane.h"
 
-configwindow::configwindow(Corvane& app)
-    : Backdrop(QStringLiteral("fondoapp"), nullptr, corvane::documentWindowFlags()), app(app) {
+configwindow::configwindow() : Backdrop(QStringLiteral("fondoapp"), nullptr, corvane::documentWindowFlags()) {
     setObjectName("configwindow");
     setWindowTitle(QStringLiteral("Set IASL"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -25,6 +23,6 @@ configwindow::configwindow(Corvane& app)
 }
 
 void configwindow::BevelButton1_Action() {
-    app.setCompiler(choose->currentText());
+    emit compilerChosen(choose->currentText());
     close();
 }

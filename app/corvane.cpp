@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QTimer>
 
-#include "app/backdrop.h"
+#include "widgets/backdrop.h"
 #include "app/configwindow.h"
-#include "app/core/workfiles.h"
+#include "core/workfiles.h"
 #include "app/menubar1.h"
 #include "app/window1.h"
 #include "update/aboutwindow.h"
-#include "update/feed.h"
+#include "core/feed.h"
 #include "update/updatenotification.h"
 
 using namespace corvane;
@@ -77,7 +77,10 @@ void Corvane::_AppleAbout_Action() {
 }
 
 void Corvane::_ConfigurationSetIASL_Action() {
-    if (!config) config = new configwindow(*this);
+    if (!config) {
+        config = new configwindow();
+        connect(config, &configwindow::compilerChosen, this, &Corvane::setCompiler);
+    }
     config->show();
     config->raise();
     config->activateWindow();

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/core/folders.h"
+#include "core/folders.h"
 
 namespace corvane {
 

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "app/backdrop.h"
+#include "widgets/backdrop.h"
 #include "app/corvane.h"
-#include "app/identity.h"
+#include "widgets/identity.h"
 #include "app/instance.h"
 #include "app/window1.h"
 

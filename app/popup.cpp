@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "app/backdrop.h"
+#include "widgets/backdrop.h"
 
 popup::popup(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {

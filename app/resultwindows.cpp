@@ -8,10 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/hackwindow.h"
-#include "app/identity.h"
+#include "widgets/identity.h"
 #include "app/menubar1.h"
-#include "app/window1.h"
 
 namespace {
 
@@ -51,7 +49,8 @@ QString reportText(const std::string& report) { return QString::fromUtf8(report.
 
 }  // namespace
 
-ReportArea::ReportArea(Window1* main, QWidget* parent) : QTextEdit(parent), main(main) {
+ReportArea::ReportArea(ResultHost* main, QWidget* parent)
+    : QTextEdit(parent), main(main), alive(main ? main->hostObject() : nullptr) {
     setObjectName("data");
     setAcceptRichText(false);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -64,8 +63,8 @@ ReportArea::ReportArea(Window1* main, QWidget* parent) : QTextEdit(parent), main
 }
 
 void ReportArea::data_ConstructContextualMenu(QMenu& menu) {
-    if (!main || !main->menuBar1()) return;
-    MenuBar1* bar = main->menuBar1();
+    MenuBar1* bar = host() ? host()->menuBar1() : nullptr;
+    if (!bar) return;
     bar->setEditTarget(this);
     menu.addAction(bar->EditCopy);
     menu.addAction(bar->EditPaste);
@@ -79,8 +78,10 @@ void ReportArea::contextMenuEvent(QContextMenuEvent* e) {
     if (!menu.isEmpty()) menu.exec(e->globalPos());
 }
 
-Compilation::Compilation(Window1* main)
-    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()), main(main) {
+Compilation::Compilation(ResultHost* main)
+    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()),
+      main(main),
+      alive(main ? main->hostObject() : nullptr) {
     setupWindow(this, "Compilation", QStringLiteral("Compilation"), 600, 339);
     data = new ReportArea(main, this);
     data->setGeometry(20, 14, 560, 249);
@@ -104,15 +105,18 @@ void Compilation::BevelButton1_Action() {
 }
 
 void Compilation::BevelButton2_Action() {
-    QPointer<Window1> w = main;
+    ResultHost* h = host();
+    QPointer<QObject> hostAlive = alive;
     close();
-    if (w) openHackWindow(*w);
+    if (h && hostAlive) h->openHacks();
 }
 
 void Compilation::close_Action() { close(); }
 
-Nocompilation::Nocompilation(Window1* main)
-    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()), main(main) {
+Nocompilation::Nocompilation(ResultHost* main)
+    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()),
+      main(main),
+      alive(main ? main->hostObject() : nullptr) {
     // Taller than the report, label and buttons need: the last row holds the
     // guarded repair and its progress.
     setupWindow(this, "Nocompilation", QStringLiteral("Compilation failed"), 600, 367);
@@ -150,14 +154,14 @@ void Nocompilation::BevelButton1_Action() {
 void Nocompilation::close_Action() { close(); }
 
 void Nocompilation::guard_Action() {
-    if (!main || guarding || main->isRunning()) return;
+    if (!host() || guarding || host()->isRunning()) return;
     guarding = true;
     guard->setEnabled(false);
     guardbar->setRange(0, 1);
     guardbar->setValue(0);
     guardbar->setVisible(true);
     QPointer<Nocompilation> self(this);
-    main->keepCompilingRepairs([self](int done, int total) {
+    host()->keepCompilingRepairs([self](int done, int total) {
         if (!self) return;
         self->guardbar->setRange(0, qMax(total, 1));
         self->guardbar->setValue(qBound(0, done, qMax(total, 1)));

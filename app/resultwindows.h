@@ -8,19 +8,19 @@
 
 #include <string>
 
-#include "app/backdrop.h"
+#include "app/resulthost.h"
+#include "widgets/backdrop.h"
 
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class Window1;
 
 // The report area: editable, with a context menu of the Edit items.
 class ReportArea : public QTextEdit {
     Q_OBJECT
 public:
-    ReportArea(Window1* main, QWidget* parent);
+    ReportArea(ResultHost* host, QWidget* parent);
     // Appends Copy, Paste, Cut and Select All of the menu bar to `menu`.
     void data_ConstructContextualMenu(QMenu& menu);
 
@@ -28,13 +28,16 @@ protected:
     void contextMenuEvent(class QContextMenuEvent* e) override;
 
 private:
-    QPointer<Window1> main;
+    // The host, while it exists.
+    ResultHost* host() const { return alive ? main : nullptr; }
+    ResultHost* main = nullptr;
+    QPointer<QObject> alive;
 };
 
 class Compilation : public Backdrop {
     Q_OBJECT
 public:
-    explicit Compilation(Window1* main);
+    explicit Compilation(ResultHost* host);
     void setReport(const std::string& report);
 
     ReportArea* data = nullptr;
@@ -48,13 +51,16 @@ public:
     void close_Action();
 
 private:
-    QPointer<Window1> main;
+    // The host, while it exists.
+    ResultHost* host() const { return alive ? main : nullptr; }
+    ResultHost* main = nullptr;
+    QPointer<QObject> alive;
 };
 
 class Nocompilation : public Backdrop {
     Q_OBJECT
 public:
-    explicit Nocompilation(Window1* main);
+    explicit Nocompilation(ResultHost* host);
     void setReport(const std::string& report);
 
     ReportArea* data = nullptr;
@@ -73,6 +79,9 @@ protected:
     void closeEvent(class QCloseEvent* e) override;
 
 private:
-    QPointer<Window1> main;
+    // The host, while it exists.
+    ResultHost* host() const { return alive ? main : nullptr; }
+    ResultHost* main = nullptr;
+    QPointer<QObject> alive;
     bool guarding = false;
 };

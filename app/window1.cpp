@@ -11,16 +11,17 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/backdrop.h"
-#include "app/core/acquire.h"
-#include "app/core/compiler.h"
-#include "app/core/guard.h"
-#include "app/core/ticker.h"
-#include "app/core/untouched.h"
-#include "app/core/workfiles.h"
-#include "app/identity.h"
+#include "widgets/backdrop.h"
+#include "core/acquire.h"
+#include "core/compiler.h"
+#include "core/guard/guard.h"
+#include "app/ticker.h"
+#include "core/untouched.h"
+#include "core/workfiles.h"
+#include "widgets/identity.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
+#include "app/hackwindow.h"
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
 #include "repair/pass.h"
@@ -371,3 +372,5 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     }
     compileAndShow(withdrawnReport(outcome));
 }
+
+void Window1::openHacks() { openHackWindow(*this); }

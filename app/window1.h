@@ -12,7 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "app/core/folders.h"
+#include "app/resulthost.h"
+#include "core/folders.h"
 
 class QGroupBox;
 class QLabel;
@@ -42,7 +43,7 @@ protected:
     void dropEvent(class QDropEvent* e) override;
 };
 
-class Window1 : public QMainWindow {
+class Window1 : public QMainWindow, public ResultHost {
     Q_OBJECT
 public:
     explicit Window1(QWidget* parent = nullptr);
@@ -70,7 +71,7 @@ public:
     QTimer* timerintro = nullptr;
     QTimer* timerdone = nullptr;
     QTimer* timercompilationfailed = nullptr;
-    MenuBar1* menuBar1() const { return menubar; }
+    MenuBar1* menuBar1() const override { return menubar; }
 
     // Ticker counters, kept across stops and starts of their timers.
     qint32 introCount = 0;
@@ -96,11 +97,14 @@ public:
     // Repairs the untouched copy of the input again, keeping only the repairs
     // that do not add compile errors, then compiles like Compile.
     // `progress(done, total)` is told how far it got.
-    void keepCompilingRepairs(const std::function<void(int, int)>& progress = {});
+    void keepCompilingRepairs(const std::function<void(int, int)>& progress = {}) override;
+    // Shows the hack window on the working text.
+    void openHacks() override;
+    QObject* hostObject() override { return this; }
 
     // True from the start of a run (acquisition, repair, compile) to its end;
     // a second run is not started meanwhile.
-    bool isRunning() const { return runDepth > 0; }
+    bool isRunning() const override { return runDepth > 0; }
 
     // The result windows, while open.
     Compilation* compilationWindow() const;

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/core/compiler.h"
-#include "app/core/folders.h"
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
+#include "core/compiler.h"
+#include "core/folders.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
 #include "repair/pass.h"
 
 using namespace corvane;

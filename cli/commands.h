@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/folders.h"
+#include "core/folders.h"
 #include "repair/engine.h"
 
 // Reads IN ("-" is standard input); reports an unreadable file and returns false.

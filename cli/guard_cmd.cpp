@@ -1,4 +1,4 @@
-#include "app/core/guard.h"
+#include "core/guard/guard.h"
 #include "cli/commands.h"
 
 std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders& f, const std::string& iaslbin,

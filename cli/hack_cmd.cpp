@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/compiler.h"
-#include "app/core/workfiles.h"
+#include "core/compiler.h"
+#include "core/workfiles.h"
 #include "cli/commands.h"
-#include "hacks/core/hackpass.h"
+#include "core/hacks/hackpass.h"
 
 namespace {
 

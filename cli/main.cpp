@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/acquire.h"
-#include "app/core/compiler.h"
-#include "app/core/workfiles.h"
+#include "core/acquire.h"
+#include "core/compiler.h"
+#include "core/version.h"
+#include "core/workfiles.h"
 #include "cli/commands.h"
 #include "repair/engine.h"
 #include "repair/pass.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace corvane;
 
-constexpr const char* kVersion = "1.2.3";
 
 constexpr const char* kUsage =
     "Usage:\n"

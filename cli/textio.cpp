@@ -1,7 +1,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/core/workfiles.h"
+#include "core/workfiles.h"
 #include "cli/commands.h"
 
 using namespace corvane;

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/backdrop.h"
-#include "app/core/folders.h"
-#include "app/core/workfiles.h"
+#include "widgets/backdrop.h"
+#include "core/folders.h"
+#include "core/workfiles.h"
 
 using corvane::hacks::BoxState;
 using corvane::hacks::Hack;

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "hacks/core/hackpass.h"
+#include "core/hacks/hackpass.h"
 #include "hacks/patchhost.h"
 
 class QLabel;

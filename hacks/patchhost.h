@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hacks/core/hackpass.h"
+#include "core/hacks/hackpass.h"
 
 class PatchHost {
 public:

@@ -9,9 +9,9 @@
 #include <QTextLayout>
 #include <QUrl>
 
-#include "app/backdrop.h"
-#include "app/identity.h"
-#include "update/feed.h"
+#include "widgets/backdrop.h"
+#include "widgets/identity.h"
+#include "core/feed.h"
 #include "update/updatenotification.h"
 
 CreditsLabel::CreditsLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {

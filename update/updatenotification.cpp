@@ -9,7 +9,7 @@
 #include <QNetworkRequest>
 #include <QPushButton>
 
-#include "update/feed.h"
+#include "core/feed.h"
 
 using namespace corvane::update;
 

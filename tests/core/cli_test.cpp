@@ -1,8 +1,8 @@
 // corvane-cli as a user runs it: exit codes, messages, files left behind.
 #include <gtest/gtest.h>
 
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/core/acquire.h"
-#include "app/core/compiler.h"
-#include "app/core/layout.h"
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
+#include "core/acquire.h"
+#include "core/compiler.h"
+#include "core/layout.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
 
 namespace corvane {
 namespace {

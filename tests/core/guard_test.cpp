@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/core/guard.h"
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
+#include "core/guard/guard.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
 
 namespace corvane {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/core/compiler.h"
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
-#include "hacks/core/hackpass.h"
-#include "hacks/core/hacktexts.h"
+#include "core/compiler.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
+#include "core/hacks/hackpass.h"
+#include "core/hacks/hacktexts.h"
 
 namespace corvane::hacks {
 namespace {

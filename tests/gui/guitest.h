@@ -17,9 +17,9 @@
 
 #include <memory>
 
-#include "app/core/folders.h"
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
+#include "core/folders.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
 
 namespace guitest {
 

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/core/folders.h"
-#include "app/core/workfiles.h"
+#include "core/folders.h"
+#include "core/workfiles.h"
 #include "hacks/patch.h"
 
 using corvane::hacks::BoxState;

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/core/folders.h"
+#include "core/folders.h"
 #include "app/hackwindow.h"
 #include "app/window1.h"
 #include "hacks/patch.h"

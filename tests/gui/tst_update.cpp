@@ -6,7 +6,7 @@
 
 #include "guitest.h"
 #include "update/aboutwindow.h"
-#include "update/feed.h"
+#include "core/feed.h"
 #include "update/updatenotification.h"
 
 using namespace guitest;

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/core/guard.h"
-#include "app/core/ticker.h"
+#include "core/guard/guard.h"
+#include "app/ticker.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
 #include "app/resultwindows.h"

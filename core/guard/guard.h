@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/folders.h"
+#include "core/folders.h"
 #include "repair/engine.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "update/feed.h"
+#include "core/feed.h"
 
 #include <QUrl>
 

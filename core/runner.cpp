@@ -1,4 +1,4 @@
-#include "app/core/runner.h"
+#include "core/runner.h"
 
 #include <QProcess>
 #include <QStringList>

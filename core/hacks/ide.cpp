@@ -2,8 +2,8 @@
 // registers set at initialisation and again on wake, and is named PATA.
 #include <string>
 
-#include "hacks/core/hacktexts.h"
-#include "hacks/core/steps.h"
+#include "core/hacks/hacktexts.h"
+#include "core/hacks/steps.h"
 
 namespace corvane::hacks {
 namespace {

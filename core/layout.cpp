@@ -1,4 +1,4 @@
-#include "app/core/layout.h"
+#include "core/layout.h"
 
 #include <cctype>
 

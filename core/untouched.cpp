@@ -1,29 +1,16 @@
-// The untouched copy of the input that an acquisition leaves in the working
-// folder (dsdt.orig.dsl, or dsdt.orig.aml for a compiled table), read back as
-// ASL source without disturbing the working folder.
-#pragma once
+// Reading back the untouched copy of the input (see untouched.h).
+#include "core/untouched.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <string>
-
-#include "app/core/compiler.h"
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
+#include "core/compiler.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
 
 namespace corvane {
 
-struct UntouchedSource {
-    bool found = false;
-    std::string text;   // the source, as the acquisition loaded it
-    std::string error;  // why there is none
-};
-
-// A compiled copy is disassembled again in a scratch folder, with the same
-// command line as its acquisition, so the working folder keeps its files.
-inline UntouchedSource loadUntouchedSource(const Folders& f, const std::string& iaslbin) {
+UntouchedSource loadUntouchedSource(const Folders& f, const std::string& iaslbin) {
     UntouchedSource s;
     std::error_code ec;
     try {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/core/folders.h"
+#include "core/folders.h"
 
 namespace corvane {
 

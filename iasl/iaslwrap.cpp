@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/layout.h"
+#include "core/layout.h"
 
 namespace fs = std::filesystem;
 

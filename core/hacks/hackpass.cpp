@@ -1,6 +1,6 @@
-#include "hacks/core/hackpass.h"
+#include "core/hacks/hackpass.h"
 
-#include "hacks/core/steps.h"
+#include "core/hacks/steps.h"
 
 namespace corvane::hacks {
 

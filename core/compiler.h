@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/core/folders.h"
-#include "app/core/runner.h"
+#include "core/folders.h"
+#include "core/runner.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "app/backdrop.h"
+#include "widgets/backdrop.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "app/core/folders.h"
+#include "core/folders.h"
 
 static void registerPictures() {
     // The pictures are linked from a static library: register them explicitly.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/folders.h"
+#include "core/folders.h"
 
 namespace corvane {
 

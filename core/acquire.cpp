@@ -1,11 +1,11 @@
-#include "app/core/acquire.h"
+#include "core/acquire.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "app/core/compiler.h"
-#include "app/core/workfiles.h"
+#include "core/compiler.h"
+#include "core/workfiles.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "app/core/workfiles.h"
+#include "core/workfiles.h"
 
 #include <cerrno>
 #include <cstring>

@@ -16,7 +16,7 @@
 // Compiles are the cost, so the search is steered: two states compile at once,
 // and the lines on which new errors stand point at the change that wrote them,
 // whose neighbouring states are tried first.
-#include "app/core/guard.h"
+#include "core/guard/guard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,9 +31,9 @@
 #include <optional>
 #include <set>
 
-#include "app/core/compiler.h"
-#include "app/core/runner.h"
-#include "app/core/workfiles.h"
+#include "core/compiler.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
 #include "repair/pass.h"
 #include "repair/regex.h"
 

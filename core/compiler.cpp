@@ -1,6 +1,6 @@
-#include "app/core/compiler.h"
+#include "core/compiler.h"
 
-#include "app/core/workfiles.h"
+#include "core/workfiles.h"
 #include "repair/engine.h"
 
 namespace corvane {

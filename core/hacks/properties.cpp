@@ -5,8 +5,8 @@
 // A "literal" row replaces the address declaration by the same declaration
 // followed directly by the method; an "appended" row keeps the matched text
 // and puts the method on the next line.
-#include "hacks/core/hacktexts.h"
-#include "hacks/core/steps.h"
+#include "core/hacks/hacktexts.h"
+#include "core/hacks/steps.h"
 
 namespace corvane::hacks {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/core/folders.h"
+#include "core/folders.h"
 
 #include <system_error>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "hacks/core/hackpass.h"
+#include "core/hacks/hackpass.h"
 #include "repair/engine.h"
 #include "repair/rule.h"
 

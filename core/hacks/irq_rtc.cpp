@@ -3,8 +3,8 @@
 // IRQNoFlags () with its IRQ list on the next line).
 #include <string>
 
-#include "hacks/core/hacktexts.h"
-#include "hacks/core/steps.h"
+#include "core/hacks/hacktexts.h"
+#include "core/hacks/steps.h"
 
 namespace corvane::hacks {
 namespace {

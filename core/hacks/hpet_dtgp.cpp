@@ -1,6 +1,6 @@
 // The Gigabyte HPET fix and the DTGP method.
-#include "hacks/core/hacktexts.h"
-#include "hacks/core/steps.h"
+#include "core/hacks/hacktexts.h"
+#include "core/hacks/steps.h"
 
 namespace corvane::hacks {
 namespace {
