@@ -28,6 +28,9 @@ struct CompiledRule {
     std::vector<std::string> identifiers;  // header guards
 };
 
+// The compiled form of a row. Compiled rows are cached by the row's address for
+// the life of the program, so rows must have static storage (the catalogue's
+// constant arrays); a row built on the stack would leave a stale entry behind.
 const CompiledRule& compiled(const Rule& rule);
 // The PCRE2 pattern a row runs with (for listings).
 std::string pcrePattern(const Rule& rule);

@@ -35,7 +35,7 @@ constexpr const char* kStclUnwrapThroughPsc =
 // Return (MLDA) in front of the two mutex releases, the releases as one piece.
 constexpr const char* kMldaBeforeReleasePair = R"~(⟨1: `Return (MLDA)` ·⟩ ⟨2: `Release (MLMU)` · `Release (ECMU)`⟩)~";
 
-const Rule rows[] = {
+const Rule kRows[] = {
     // Declarations made only under Windows 2009.
     {"14680-guard", Form::Guard, "14680"},
     {"14680-psw-ures3-unwrap", Form::Guarded,
@@ -145,6 +145,6 @@ const Rule rows[] = {
 
 }  // namespace
 
-const Catalogue conditionalBlocks{rows};
+const Catalogue conditionalBlocks{kRows};
 
 }  // namespace corvane::repair::catalogue

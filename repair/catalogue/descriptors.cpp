@@ -86,7 +86,7 @@ std::optional<ScanEdit> dwordLength(const Match& m) { return lengthFromRange(m, 
 std::optional<ScanEdit> wordLength(const Match& m) { return lengthFromRange(m, {kAddressSpaceFields, 1, 32, false}); }
 std::optional<ScanEdit> memory32Length(const Match& m) { return lengthFromRange(m, {kMemory32Fields, 0, 32, false}); }
 
-const Rule kScansAB[] = {
+const Rule kScanRowsAB[] = {
     {"qword-length-from-range", Form::Scan,
      R"~(`0x`⟨1: «[0-9 A-Z]{16}»⟩`,` · `// Granularity` ·
          `0x`⟨2: «[0-9 A-Z]{16}»⟩`,` · `// Range Minimum` ·
@@ -103,7 +103,7 @@ const Rule kScansAB[] = {
      "", dwordLengthInverted},
 };
 
-const Rule kScansCDE[] = {
+const Rule kScanRowsCDE[] = {
     {"dword-length-from-fixed-range", Form::Scan,
      R"~(`0x`⟨1: «[0-9 A-Z]{8}»⟩`,` · `// Granularity` ·
          `0x`⟨2: «[0-9 A-Z]{8}»⟩`,` · `// Range Minimum` ·
@@ -128,7 +128,7 @@ const Rule kScansCDE[] = {
 
 }  // namespace
 
-const Catalogue descriptorScansAB{kScansAB};
-const Catalogue descriptorScansCDE{kScansCDE};
+const Catalogue descriptorScansAB{kScanRowsAB};
+const Catalogue descriptorScansCDE{kScanRowsCDE};
 
 }  // namespace corvane::repair::catalogue

@@ -38,7 +38,7 @@ std::optional<ScanEdit> hidCutToSeven(const Match& m) {
                     "Name (_HID, \"" + std::string(id.substr(0, 7)) + "\")"};
 }
 
-const Rule kLateFixes[] = {
+const Rule kRows[] = {
     {"acquire-waits-forever", Form::Scan, R"~(`Acquire (`⟨1: «[ \S]+»⟩`, 0x`⟨2: «[0-9 A-Z]{4}»⟩`)`)~", "",
      acquireWaitsForever},
     {"wait-c1ab-forever", Form::Unconditional, R"~(`Wait (C1AB, 0x10)`)~", R"~("Wait (C1AB, 0xFFFF)")~"},
@@ -106,13 +106,13 @@ const Rule kLateFixes[] = {
      R"~("ResourceProducer, PosDecode, MinFixed, MaxFixed,")~"},
 };
 
-const Rule kHidLength[] = {
+const Rule kHidLengthRows[] = {
     {"hid-cut-to-seven", Form::Scan, R"~(`Name (_HID, "`⟨1: «[0-9 A-Z]*»⟩`")`)~", "", hidCutToSeven},
 };
 
 }  // namespace
 
-const Catalogue lateFixes{kLateFixes};
-const Catalogue hidLength{kHidLength};
+const Catalogue lateFixes{kRows};
+const Catalogue hidLength{kHidLengthRows};
 
 }  // namespace corvane::repair::catalogue

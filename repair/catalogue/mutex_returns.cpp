@@ -6,7 +6,7 @@
 namespace corvane::repair::catalogue {
 namespace {
 
-const Rule rows[] = {
+const Rule kRows[] = {
     {"tnot-external-removal", Form::Guarded,
      R"~(`External (ECST, MethodObj)    // 1 Arguments` · `External (\TNOT)`)~",
      R"~("External (ECST, MethodObj)    // 1 Arguments")~"},
@@ -80,6 +80,6 @@ const Rule rows[] = {
 
 }  // namespace
 
-const Catalogue mutexAndReturns{rows};
+const Catalogue mutexAndReturns{kRows};
 
 }  // namespace corvane::repair::catalogue

@@ -6,7 +6,7 @@
 namespace corvane::repair::catalogue {
 namespace {
 
-const Rule rows[] = {
+const Rule kRows[] = {
     // For every table.
     {"bell-gpoo-region-unwrap", Form::Guarded,
      R"~(⟨1: `If (BELL)` · `{` ·⟩
@@ -108,6 +108,6 @@ const Rule rows[] = {
 
 }  // namespace
 
-const Catalogue openingRepairs{rows};
+const Catalogue openingRepairs{kRows};
 
 }  // namespace corvane::repair::catalogue

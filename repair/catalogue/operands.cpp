@@ -21,7 +21,7 @@ std::optional<ScanEdit> threeCountTwoWordsOpen(const Match& m) {
     return ScanEdit{quoteLiteral(m.group(0)), "Package ()" + std::string(m.group(2))};
 }
 
-const Rule kOperandRepairs[] = {
+const Rule kRows[] = {
     {"gctp-crs-returns-buffer", Form::Guarded,
      R"~(⟨1: `Method (_CRS, 0, NotSerialized)` · `{` · `If (GCTP ())` · `{` · `Return (ResourceTemplate ()` …
              `0x10,` · `// Length` · `)` · `})` · `}` · `Else` · `{`⟩ ⟨2: · `Return (Zero)` · `}` · `}`⟩)~",
@@ -121,6 +121,6 @@ const Rule kOperandRepairs[] = {
 
 }  // namespace
 
-const Catalogue operandRepairs{kOperandRepairs};
+const Catalogue operandRepairs{kRows};
 
 }  // namespace corvane::repair::catalogue

@@ -23,7 +23,7 @@ std::optional<ScanEdit> packageCountDropped(const Match& m) {
     return ScanEdit{quoteLiteral("Name (" + name + ", Package (" + count + ")"), "Name (" + name + ", Package ()"};
 }
 
-const Rule kPackages[] = {
+const Rule kRows[] = {
     {"empty-package-gets-element", Form::Scan,
      R"~(`Name (`⟨1: «[0-9 A-Z]{4}»⟩`, Package (`⟨2: «[0-9 A-Z]{4}»⟩`) {})`)~", "", emptyPackageGetsElement},
     {"igds-branch-unwrapped", Form::Guarded,
@@ -58,6 +58,6 @@ const Rule kPackages[] = {
 
 }  // namespace
 
-const Catalogue packages{kPackages};
+const Catalogue packages{kRows};
 
 }  // namespace corvane::repair::catalogue

@@ -7,7 +7,7 @@
 namespace corvane::repair::catalogue {
 namespace {
 
-const Rule rows[] = {
+const Rule kRows[] = {
     // Gigabyte: Return (One) statements that can never be reached.
     {"gbt-guard", Form::Guard, "GBT"},
     {"gbt-version-buffer-return-one-removal", Form::Guarded,
@@ -75,6 +75,6 @@ const Rule rows[] = {
 
 }  // namespace
 
-const Catalogue vendorBlocks{rows};
+const Catalogue vendorBlocks{kRows};
 
 }  // namespace corvane::repair::catalogue

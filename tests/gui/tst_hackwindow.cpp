@@ -125,4 +125,4 @@ private:
 };
 
 QTEST_MAIN(TestPatchMain)
-#include "tst_patch_main.moc"
+#include "tst_hackwindow.moc"
