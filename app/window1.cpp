@@ -43,7 +43,9 @@ class RunScope {
 public:
     explicit RunScope(Window1& w) : w(w) { ++w.runDepth; }
     ~RunScope() {
-        if (--w.runDepth == 0) emit w.runFinished();
+        if (--w.runDepth > 0) return;
+        w.folderLock.reset();
+        emit w.runFinished();
     }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
@@ -191,9 +193,25 @@ void Window1::restoreGetButton() {
 
 void Window1::tell(const QString& message) { alert(this, message); }
 
+bool Window1::claimWorkingFolder() {
+    if (folderLock && folderLock->held()) return true;
+    const fs::path working = Folders::fromExecutable().working;
+    auto lock = std::make_unique<WorkingFolderLock>(working);
+    if (lock->tryLock()) {
+        folderLock = std::move(lock);
+        return true;
+    }
+    if (!lock->problem().empty()) tell(text(lock->problem()));
+    else
+        tell(QStringLiteral("Another Corvane run is using the working folder ") + text(working.string()) +
+             QStringLiteral(". Try again when it has finished."));
+    return false;
+}
+
 void Window1::get_Action() {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     const Folders f = Folders::fromExecutable();
     get->setText(kLoadedCaption);
     Acquisition a = acquireFirmware(f, iaslbin.toStdString(), dsdtcode, firmwareTablePath());
@@ -211,6 +229,7 @@ void Window1::get_Action() {
 void Window1::BevelButton2_DropObject(const QString& file) {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     get->setText(kLoadedCaption);
     get->setEnabled(false);
     timerintro->stop();
@@ -221,6 +240,7 @@ void Window1::BevelButton2_DropObject(const QString& file) {
 void Window1::openDocument(const QString& file, const QString& applicationIaslbin) {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     get->setText(kLoadedCaption);
     get->setEnabled(false);
     timerintro->stop();
@@ -250,6 +270,7 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
 void Window1::Fix() {
     if (passRunning) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     passRunning = true;
     infoWindow = new popup();
     infoWindow->setAttribute(Qt::WA_DeleteOnClose);
@@ -289,6 +310,7 @@ void Window1::Compile() { compileAndShow({}); }
 
 void Window1::compileAndShow(const std::string& successReportEnd) {
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode);
     std::string report = o.report;
     if (!o.notice.empty()) report += "\n" + o.notice + "\n";
@@ -302,6 +324,7 @@ void Window1::Compilehack() {
         return;
     }
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString());
     showCompileResult(o.success, o.report);
 }
@@ -335,6 +358,7 @@ void Window1::showCompileResult(bool success, const std::string& report) {
 void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress) {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     const Folders f = Folders::fromExecutable();
     UntouchedSource source = loadUntouchedSource(f, iaslbin.toStdString());
     if (!source.found) {

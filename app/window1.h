@@ -10,10 +10,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/resulthost.h"
 #include "core/folders.h"
+#include "core/worklock.h"
 
 class QGroupBox;
 class QLabel;
@@ -125,6 +127,10 @@ private:
     void acquireFromFile(const QString& file, const QString& compiler);
     void compileAndShow(const std::string& successReportEnd);
     void showCompileResult(bool success, const std::string& report);
+    // Takes the working folder for the run in progress (released when the run
+    // ends); when another program's run holds it, or it cannot be written,
+    // says so and returns false.
+    bool claimWorkingFolder();
     void restoreGetButton();
     void tell(const QString& text);
     void tickerStep(qint32& count, const QString& message);
@@ -133,6 +139,7 @@ private:
     QPointer<Compilation> compilation;
     QPointer<Nocompilation> nocompilation;
     QPointer<popup> infoWindow;
+    std::unique_ptr<corvane::WorkingFolderLock> folderLock;
     int runDepth = 0;
     bool passRunning = false;
     bool opened = false;

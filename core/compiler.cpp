@@ -1,5 +1,7 @@
+// The compile driver (see compiler.h).
 #include "core/compiler.h"
 
+#include "core/acpitable.h"
 #include "core/workfiles.h"
 #include "repair/engine.h"
 
@@ -32,13 +34,26 @@ RunResult compileDsl(const Folders& f, const std::string& iaslbin) {
     return runProgram(compilerPath(f, iaslbin), {f.work("dsdt.dsl").string()}, f.working);
 }
 
-CompileOutcome failure(const Folders& f, const RunResult& r) {
+CompileOutcome failure(const Folders& f, const RunResult& r, const std::string& why = {}) {
     CompileOutcome o;
     o.success = false;
     removeFile(f.work("dsdt.aml"));
     removeFile(f.work("dsdt.dsl"));
     o.report = shortenReport(r.output);
+    if (!why.empty()) o.report += (o.report.empty() || o.report.back() == '\n' ? "" : "\n") + why + "\n";
     return o;
+}
+
+// A compile counts only when it left one whole DSDT or SSDT: iasl also turns
+// data-table sources (an FACP, say) into tables, and can end with status 0
+// after a write that failed.
+std::string compiledTableProblem(const Folders& f) {
+    try {
+        const std::string problem = tableProblem(readFile(f.work("dsdt.aml"), kLargestTable));
+        return problem.empty() ? problem : "The compiled dsdt.aml is not usable: " + problem + ".";
+    } catch (const FileError& e) {
+        return std::string("The compiled table could not be read: ") + e.what();
+    }
 }
 
 }  // namespace
@@ -46,6 +61,7 @@ CompileOutcome failure(const Folders& f, const RunResult& r) {
 CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode) {
     RunResult r = compileDsl(f, iaslbin);
     if (r.exitStatus != 0) return failure(f, r);
+    if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
     o.report = shortenReport(r.output);
@@ -64,6 +80,7 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
 CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin) {
     RunResult r = compileDsl(f, iaslbin);
     if (r.exitStatus != 0) return failure(f, r);
+    if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
     removeFile(f.work("dsdt.dsl"));

@@ -1,15 +1,33 @@
+// Running an outside program (see runner.h). The program starts a process
+// group of its own, so that stopping it also stops whatever it started (the
+// compiler programs run the real iasl as a child): a program that runs too
+// long or writes too much is stopped with its whole group, and a group member
+// still running after the program ended is stopped as well.
 #include "core/runner.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <QFile>
 
 namespace corvane {
+
+namespace {
+
+void stopGroup(qint64 pid) {
+    if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
+}
+
+}  // namespace
 
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
                      int limitSeconds) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     if (!cwd.empty()) p.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(cwd.string())));
     QStringList list;
     for (const auto& a : args) list << QFile::decodeName(QByteArray::fromStdString(a));
@@ -18,24 +36,49 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
         return {127, program.string() + ": cannot be started: " + p.errorString().toStdString() + "\n"};
     }
     p.closeWriteChannel();
-    RunResult r;
-    // No table takes the compiler anywhere near this long; a program that does
-    // is stopped rather than left to hang the run.
-    if (!p.waitForFinished(limitSeconds * 1000)) {
-        p.kill();
-        p.waitForFinished(-1);
-        QByteArray out = p.readAll();
-        r.output.assign(out.constData(), static_cast<size_t>(out.size()));
-        r.output += "\n" + program.filename().string() + " did not finish within " +
-                    std::to_string(limitSeconds) + " seconds and was stopped.\n";
-        r.exitStatus = 124;
-        return r;
+    const qint64 pid = p.processId();
+    const std::string name = program.filename().string();
+
+    // No table takes the compiler anywhere near the time limit, and no report
+    // comes near the output limit; a program that does is stopped rather than
+    // left to hang the run or fill the memory.
+    QByteArray out;
+    bool timedOut = false, tooMuch = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+        out += p.readAll();
+        if (qsizetype(out.size()) > kOutputLimit) {
+            tooMuch = true;
+            break;
+        }
+        if (clock.elapsed() >= qint64(limitSeconds) * 1000) {
+            timedOut = true;
+            break;
+        }
     }
-    QByteArray out = p.readAll();
+    if (timedOut || tooMuch) {
+        stopGroup(pid);
+        p.waitForFinished(-1);
+    }
+    out += p.readAll();
+    stopGroup(pid);  // whatever the program left running behind it
+
+    RunResult r;
+    if (tooMuch) out.truncate(kOutputLimit);
     r.output.assign(out.constData(), static_cast<size_t>(out.size()));
-    if (p.exitStatus() != QProcess::NormalExit) {
-        r.exitStatus = 128 + 9;
-        r.output += program.filename().string() + " ended abnormally\n";
+    if (timedOut) {
+        r.output += "\n" + name + " did not finish within " + std::to_string(limitSeconds) +
+                    " seconds and was stopped.\n";
+        r.exitStatus = 124;
+    } else if (tooMuch) {
+        r.output += "\n" + name + " wrote more than " + std::to_string(kOutputLimit) +
+                    " bytes of messages and was stopped.\n";
+        r.exitStatus = 125;
+    } else if (p.exitStatus() != QProcess::NormalExit) {
+        // On a crash the exit code is the signal that ended the program.
+        r.exitStatus = 128 + p.exitCode();
+        r.output += "\n" + name + " crashed (signal " + std::to_string(p.exitCode()) + ")\n";
     } else {
         r.exitStatus = p.exitCode();
     }

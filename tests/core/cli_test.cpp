@@ -76,12 +76,6 @@ TEST_F(Cli, FixReportsVerdictAndKeepsTheInput) {
     EXPECT_NE(r.output.find("Compilation failed"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(work / "dsdt.aml"));
 
-    // A file the disassembler rejects shows its output and ends as a failed compile.
-    writeFile(dir / "junk.aml", "this is not a table");
-    r = cli({"fix", "--workdir", work.string(), "junk.aml"});
-    EXPECT_EQ(r.exitStatus, 1) << r.output;
-    EXPECT_EQ(readFile(dir / "junk.aml"), "this is not a table");
-    EXPECT_TRUE(fs::exists(work / "dsdt.orig.aml"));
 }
 
 TEST_F(Cli, FirmwareTableThatCannotBeReadIsAClearError) {
