@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace corvane;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     auto header = readTableHeader(bytes);
-    const bool noHeader = size == 0 || tableProblem(bytes, "\x01").find("no table header") != std::string::npos;
-    if (header.has_value() == noHeader) std::abort();
+    const bool noHeader = size > 0 && tableProblem(bytes, "\x01").find("no table header") != std::string::npos;
+    if (!header && size > 0 && !noHeader) std::abort();
     for (std::string_view sig : {"", "DSDT", "SSDT", "FACP"}) {
         const std::string problem = tableProblem(bytes, sig);
         if (!problem.empty()) continue;

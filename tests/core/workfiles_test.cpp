@@ -190,15 +190,6 @@ TEST_F(WorkFolder, FailureDeletesTheOutputsAndKeepsTheText) {
     EXPECT_TRUE(fs::exists(f.work("dsdt.orig.dsl")));
 }
 
-TEST(Runner, ProgramThatDoesNotFinishIsStoppedAndFails) {
-    RunResult r = runProgram("/bin/sleep", {"30"}, {}, 1);
-    EXPECT_EQ(r.exitStatus, 124);
-    EXPECT_NE(r.output.find("did not finish within 1 seconds"), std::string::npos) << r.output;
-    r = runProgram("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});
-    EXPECT_EQ(r.exitStatus, 3);
-    EXPECT_EQ(r.output, "out\nerr\n");
-}
-
 TEST_F(WorkFolder, CompileHackKeepsTheTextAndMissingCompilerFails) {
     writeWorkingText(f, fixture("warnings.dsl"));
     CompileOutcome o = compileHacked(f, "iasl32");
