@@ -90,11 +90,15 @@ int runCompiler(std::vector<std::string> args) {
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return 127;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    const int sig = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    // A compiler run through a shell script reports its child's signal as
+    // status 128 + N; the file-size limit is recognised either way.
+    const bool overLimit = (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) ||
+                           (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGXFSZ);
+    if (WIFEXITED(status) && !overLimit) return WEXITSTATUS(status);
+    const int sig = overLimit ? SIGXFSZ : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     const std::string name = fs::path(program).filename().string();
     std::fflush(stdout);
-    if (sig == SIGXFSZ)
+    if (overLimit)
         std::printf("\n%s was stopped: it wrote more than %ju bytes to one file, far more than an input of %ju "
                     "bytes can give.\n",
                     name.c_str(), kOutputFloor + kOutputPerInputByte * input, input);
@@ -130,6 +134,8 @@ bool wholeDisassembly(const std::string& text) {
 
 // Reports an output that is not whole, with the system's reason when there is one.
 int incomplete(const fs::path& file, const std::string& what) {
+    std::error_code ec;
+    fs::remove(file, ec);  // a part of an output is never left to be taken for one
     const std::string why = writeProblem(fs::absolute(file).parent_path());
     if (!why.empty())
         std::printf("\n%s was not written whole: %s.\n", file.c_str(), why.c_str());
