@@ -66,13 +66,20 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
     o.success = true;
     o.report = shortenReport(r.output);
     removeFile(f.work("dsdt.dsl"));
-    disassemble(f, iaslbin, f.work("dsdt.aml"));
+    RunResult d = disassemble(f, iaslbin, f.work("dsdt.aml"));
     try {
         dsdtcode = readFile(f.work("dsdt.dsl"));
         normaliseDisassembly(dsdtcode);
         o.textReloaded = true;
     } catch (const FileError&) {
         o.notice = "The compiled table could not be disassembled again; the repaired text was kept.";
+        // The disassembler's last words say why (a full disk, say).
+        const auto end = d.output.find_last_not_of(" \n");
+        if (end != std::string::npos) {
+            const auto newline = d.output.rfind('\n', end);
+            const auto start = newline == std::string::npos ? 0 : newline + 1;
+            o.notice += "\n" + d.output.substr(start, end + 1 - start);
+        }
     }
     return o;
 }

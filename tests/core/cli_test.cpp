@@ -189,6 +189,29 @@ TEST_F(Cli, WorkingFolderThatCannotBeWrittenIsNamed) {
               std::string::npos) << r.output;
 }
 
+TEST_F(Cli, FullDiskIsAFailureThatSaysWhy) {
+    std::string source = "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"FULL\", 1)\n{\n";
+    for (int i = 0; i < 300; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "    Name (N%03X, 0x%08X)\n", i, 0x12345678u + unsigned(i));
+        source += line;
+    }
+    writeFile(dir / "big.dsl", source + "}\n");
+    const fs::path mnt = dir / "mnt";
+    fs::create_directories(mnt);
+    // Room for the untouched copy and the repaired text, not for the compile's files.
+    RunResult r = runProgram("/usr/bin/unshare",
+                             {"-rm", "/bin/sh", "-c",
+                              "mount -t tmpfs -o size=24k tmpfs \"$1\" && exec \"$2\" fix --workdir \"$1\" \"$3\"",
+                              "sh", mnt.string(), kCli.string(), (dir / "big.dsl").string()},
+                             dir);
+    if (r.output.find("mount:") != std::string::npos || r.output.find("unshare:") != std::string::npos)
+        GTEST_SKIP() << "no private mounts here: " << r.output;
+    EXPECT_NE(r.exitStatus, 0) << r.output;
+    EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Compiled:"), std::string::npos) << r.output;
+}
+
 TEST_F(Cli, FirmwareTableThatCannotBeReadIsAClearError) {
     QByteArray env = qgetenv("CORVANE_FIRMWARE_DSDT");
     qputenv("CORVANE_FIRMWARE_DSDT", (dir / "no-such-table").string().c_str());
