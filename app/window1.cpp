@@ -21,7 +21,6 @@
 #include "widgets/identity.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
-#include "app/hackwindow.h"
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
 #include "repair/pass.h"
@@ -396,5 +395,3 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     }
     compileAndShow(withdrawnReport(outcome));
 }
-
-void Window1::openHacks() { openHackWindow(*this); }
