@@ -6,6 +6,7 @@
 #include "core/runner.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -27,7 +28,15 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
                      int limitSeconds) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Its own group, so that it can be stopped whole; and stopped when this
+    // program ends (an interrupted command line), since the terminal's
+    // signals no longer reach that group.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+    });
     if (!cwd.empty()) p.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(cwd.string())));
     QStringList list;
     for (const auto& a : args) list << QFile::decodeName(QByteArray::fromStdString(a));

@@ -15,6 +15,7 @@
 // The compiler is `iasl` from the search path, or the program that the
 // environment variable CORVANE_IASL names.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,7 +56,10 @@ std::uintmax_t inputBytes(const std::vector<std::string>& args) {
     return total;
 }
 
-void limitChild(std::uintmax_t input) {
+void limitChild(std::uintmax_t input, pid_t parent) {
+    // The compiler ends with us, whatever ends us.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     const rlim_t file = kOutputFloor + kOutputPerInputByte * input;
     const rlim_t memory = kMemoryFloor + kOutputPerInputByte * input;
     struct rlimit l {file, file};
@@ -70,13 +74,14 @@ int runCompiler(std::vector<std::string> args) {
     const std::uintmax_t input = inputBytes(args);
     args.insert(args.begin(), program);
     std::fflush(stdout);
+    const pid_t self = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         return 127;
     }
     if (pid == 0) {
-        limitChild(input);
+        limitChild(input, self);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
