@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <QByteArray>
+#include <QProcess>
 #include <QtGlobal>
 
 namespace corvane {
@@ -165,6 +166,37 @@ TEST_F(Cli, ASecondRunOnTheSameFolderWaitsForTheFirst) {
     EXPECT_EQ(r.exitStatus, 0) << r.output;
     EXPECT_NE(r.output.find("another run is using the working folder; waiting"), std::string::npos) << r.output;
     EXPECT_TRUE(first.tryLock());  // the second run let go when it ended
+}
+
+TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
+    // A compiler that hangs, telling its process id first.
+    writeFile(dir / "hang", "#!/bin/sh\necho $$ > '" + (dir / "pid").string() + "'\nexec sleep 300\n");
+    fs::permissions(dir / "hang", fs::perms::owner_all);
+    writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_IASL", QString::fromStdString((dir / "hang").string()));
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(QString::fromStdString(dir.string()));
+    run.start(QString::fromStdString(kCli.string()),
+              {"fix", "--workdir", QString::fromStdString((dir / "work").string()), "good.dsl"});
+    ASSERT_TRUE(run.waitForStarted());
+    for (int i = 0; i < 250 && !fs::exists(dir / "pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(dir / "pid"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string pid = readFile(dir / "pid").substr(0, readFile(dir / "pid").find('\n'));
+    run.kill();
+    run.waitForFinished();
+    auto running = [&pid] {
+        try {
+            const std::string stat = readFile("/proc/" + pid + "/stat");
+            return stat[stat.rfind(')') + 2] != 'Z';
+        } catch (const FileError&) {
+            return false;
+        }
+    };
+    for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(running()) << "the compiler " << pid << " outlived the command line";
 }
 
 TEST_F(Cli, WorkingFolderThatCannotBeWrittenIsNamed) {
