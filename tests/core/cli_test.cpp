@@ -46,6 +46,7 @@ TEST_F(Cli, UsageAndExitCodes) {
         {{"fix", (fs::path("/nonexistent") / "x.dsl").string()}, 2, "not a readable file"},
         {{"repair", "only-one"}, 2, "IN and OUT"},
         {{"repair", "/nonexistent/in.dsl", "out.dsl"}, 2, "cannot read"},
+        {{"repair", "/dev/zero", "out.dsl"}, 2, "is too large: more than 67108864 bytes"},
     };
     for (const auto& c : cases) {
         RunResult r = cli(c.args);
