@@ -400,7 +400,7 @@ private slots:
         w->Compile();
         checkFailed();
         QPointer<Nocompilation> failed = w->nocompilationWindow();
-        QCOMPARE(failed->guard->text(), QStringLiteral("Keep only repairs that compile"));
+        QCOMPARE(failed->guard->text(), QStringLiteral("Repair until it compiles"));
         QVERIFY(failed->guard->isEnabled());
         QVERIFY(failed->geometry().height() >= 337);
 
