@@ -2,7 +2,8 @@
 // SSDTs) whether the table compiles after a plain round trip through the
 // disassembler and compiler (the DSDT alone), after `fix`, and after
 // `fix --thorough`; the error numbers left; and the time, the thorough path's
-// also as a multiple of one compile of the round-trip text.
+// also as a multiple of one compile of the same table (the round-trip text,
+// or the thorough result when only that compiles).
 //
 //   corpus [--only ID[,ID...]] [--no-fix] [MACHINES]
 //   (default MACHINES: ../shared/corpus/machines beside the source tree)
@@ -167,6 +168,14 @@ int main(int argc, char** argv) {
         for (const auto& [n, c] : plain.errors) ++plainLeft[n];
         for (const auto& [n, c] : fix.errors) ++fixLeft[n];
         for (const auto& [n, c] : thorough.errors) ++thoroughLeft[n];
+        // A compile stopped by syntax errors ends early: when the round trip
+        // did not compile, one compile is timed on the thorough result instead.
+        if (!plain.compiled && thorough.compiled) {
+            const fs::path dir = work / "cli";
+            RunResult r;
+            const double t1 = seconds([&] { r = runProgram(compiler, {(dir / "dsdt.dsl").string()}, dir); });
+            if (r.exitStatus == 0) oneCompile = t1;
+        }
         const double ratio = oneCompile > 0 ? thorough.time / oneCompile : 0;
         ratios.push_back(ratio);
         totalPlain += plain.time;
