@@ -67,6 +67,7 @@ public:
             at_ = k;
             if (k == 0) {
                 settle(steps_.size());
+                if (base) out_.report = *base;
                 break;
             }
 
@@ -76,6 +77,7 @@ public:
             size_t lo = 0;
             std::optional<size_t> hi;
             CompileJudgement loJ, hiJ;
+            std::optional<CompileJudgement> whole;  // the whole run's report, when it holds up
             if (!base) {
                 // The text before the first sweep is judged beside the whole run.
                 std::vector<CompileJudgement> j = judge({start, text});
@@ -85,9 +87,10 @@ public:
                     hiJ = std::move(j[1]);
                 } else {
                     lo = k;
+                    whole = std::move(j[1]);
                 }
             }
-            loJ = *base;
+            loJ = whole ? std::move(*whole) : *base;
             while (hi ? *hi - lo > 1 : lo < k) {
                 std::vector<size_t> probes = hi ? choose(text, lo, *hi, hiJ, *base) : opening(lo, k);
                 std::vector<std::string> texts;
@@ -108,6 +111,7 @@ public:
                 // The whole run holds up.
                 moveTo(text, k);
                 settle(steps_.size());
+                out_.report = loJ;
                 break;
             }
             Step& culprit = steps_[changes_[*hi - 1]];

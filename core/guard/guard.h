@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct GuardOutcome {
     std::vector<WithdrawnRule> withdrawn;
     std::vector<repair::LogEntry> log;  // rules kept that changed the text, and notes
     int compilerRuns = 0;               // how often the compiler judged a text
+    // The compiler's report on the text as it is left, when the search compiled
+    // that text (a later stage can start from it without compiling again).
+    std::optional<CompileJudgement> report;
 };
 
 // Repairs `text` in place with the whole catalogue. `progress(done, total)`

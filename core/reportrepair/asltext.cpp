@@ -175,6 +175,12 @@ bool opensStatements(std::string_view keyword) {
     return false;
 }
 
+bool opensNamespace(std::string_view keyword) {
+    for (std::string_view k : {"DefinitionBlock", "Scope", "Device", "Processor", "ThermalZone", "PowerResource"})
+        if (keyword == k) return true;
+    return false;
+}
+
 std::optional<uint64_t> integerValue(std::string_view token) {
     if (token == "Zero") return 0;
     if (token == "One") return 1;

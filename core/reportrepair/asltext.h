@@ -66,6 +66,9 @@ private:
 // Does this word name a statement list's block: Method, If, Else, ElseIf,
 // While, Case, Default, Switch?
 bool opensStatements(std::string_view keyword);
+// Does this word name a block of the namespace, whose terms run when the table
+// loads: DefinitionBlock, Scope, Device, Processor, ThermalZone, PowerResource?
+bool opensNamespace(std::string_view keyword);
 
 // The value of an integer constant as the disassembler writes it: Zero, One,
 // Ones, 0x1F, 12.

@@ -54,7 +54,9 @@ std::vector<Change> whileToSwitch(const Place& p);
 std::vector<Change> removeStrayOperandLines(const Place& p);
 std::vector<Change> dropNoEffectStatement(const Place& p);
 std::vector<Change> redeclareMethodLocalExternal(const Place& p);
+std::vector<Change> removeMethodLocalExternal(const Place& p);
 std::vector<Change> declareMissingExternal(const Place& p);
-std::vector<Change> nameToMethod(const Place& p);
+std::vector<Change> idAsMethod(const Place& p);
+std::vector<Change> valueAsMethod(const Place& p);
 
 }  // namespace corvane::reportrepair

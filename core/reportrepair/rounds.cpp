@@ -56,7 +56,10 @@ std::string withRepairs(const std::string& text, const std::vector<const Repair*
     std::vector<const Change*> all;
     for (const Repair* r : repairs)
         for (const Change& c : r->changes) all.push_back(&c);
-    std::sort(all.begin(), all.end(), [](const Change* a, const Change* b) { return a->at < b->at; });
+    // Insertions go before a change that starts at the same place.
+    std::stable_sort(all.begin(), all.end(), [](const Change* a, const Change* b) {
+        return a->at != b->at ? a->at < b->at : (a->length == 0 && b->length != 0);
+    });
     std::string out;
     out.reserve(text.size());
     size_t last = 0;
@@ -75,9 +78,9 @@ public:
            const std::function<void(int, int)>& progress)
         : compiler_(f, iaslbin, "the report-guided repair"), rows_(rows), maxRounds_(maxRounds), progress_(progress) {}
 
-    ReportRepairOutcome run(std::string& text) {
+    ReportRepairOutcome run(std::string& text, const std::optional<CompileJudgement>& known) {
         tick(0);
-        CompileJudgement now = compile({text}).front();
+        CompileJudgement now = known ? *known : compile({text}).front();
         int round = 0;
         while (round < maxRounds_ && !compilesClean(now)) {
             ++round;
@@ -125,7 +128,7 @@ private:
                 bool overlaps = false;
                 for (const Change& c : r.changes)
                     for (auto [s, e] : taken)
-                        if (c.at <= e && s <= c.at + c.length) overlaps = true;
+                        if (collide(c.at, c.at + c.length, s, e)) overlaps = true;
                 if (overlaps) break;
                 for (const Change& c : r.changes) taken.emplace_back(c.at, c.at + c.length);
                 out.push_back(r);
@@ -133,6 +136,14 @@ private:
             }
         }
         return out;
+    }
+
+    // Do two spans collide? Insertions at one place do not (they keep their order).
+    static bool collide(size_t a, size_t ae, size_t b, size_t be) {
+        if (a == ae && b == be) return false;
+        if (a == ae) return b < a && a < be;
+        if (b == be) return a < b && b < ae;
+        return a < be && b < ae;
     }
 
     static bool valid(const std::string& text, const std::vector<Change>& changes) {
@@ -252,10 +263,12 @@ void appendLines(std::string& s, const std::string& lines, const char* mark) {
 
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       std::span<const Row> rows, int maxRounds,
-                                      const std::function<void(int, int)>& progress) {
+                                      const std::function<void(int, int)>& progress,
+                                      const std::optional<CompileJudgement>& known) {
     // Work on a copy: a failure half-way leaves the caller's text as it was.
     std::string work = withLfLineEnds(text);
-    ReportRepairOutcome o = Rounds(f, iaslbin, rows, maxRounds, progress).run(work);
+    // A known report was made from the text as the compiler reads it, with LF line ends: from `work`.
+    ReportRepairOutcome o = Rounds(f, iaslbin, rows, maxRounds, progress).run(work, known);
     text = std::move(work);
     return o;
 }
@@ -263,6 +276,12 @@ ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslb
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       const std::function<void(int, int)>& progress) {
     return repairFromReports(f, iaslbin, text, reportrepair::kRows, kReportRounds, progress);
+}
+
+ReportRepairOutcome repairFromKnownReport(const Folders& f, const std::string& iaslbin, std::string& text,
+                                          const std::optional<CompileJudgement>& known,
+                                          const std::function<void(int, int)>& progress) {
+    return repairFromReports(f, iaslbin, text, reportrepair::kRows, kReportRounds, progress, known);
 }
 
 std::string reportRepairLog(const ReportRepairOutcome& o) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,10 +44,17 @@ inline constexpr int kReportRounds = 8;
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       const std::function<void(int done, int total)>& progress = {});
 
+// The same, starting from the compiler's report on `text` when it is known
+// (GuardOutcome::report): the first compile is saved.
+ReportRepairOutcome repairFromKnownReport(const Folders& f, const std::string& iaslbin, std::string& text,
+                                          const std::optional<CompileJudgement>& known,
+                                          const std::function<void(int done, int total)>& progress = {});
+
 // The same with the rows given and a bound on the rounds.
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       std::span<const reportrepair::Row> rows, int maxRounds,
-                                      const std::function<void(int done, int total)>& progress = {});
+                                      const std::function<void(int done, int total)>& progress = {},
+                                      const std::optional<CompileJudgement>& known = std::nullopt);
 
 // The repair log as text: each repair with its line and the lines before and
 // after, then the withdrawn ones with the reason. Empty when nothing was tried.

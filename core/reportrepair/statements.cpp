@@ -5,7 +5,9 @@
 // resolve, the arguments it did not take stay behind as lines of their own
 // (`Arg0`, `Local1`, `Zero`, `0x02`, a string). Such a line is a syntax error,
 // reported on the line after it; as a statement it would only evaluate an
-// operand, which has no effect, so removing it keeps what the text does.
+// operand, which has no effect, so removing it keeps what the text does. The
+// same holds for constants the disassembler writes between the objects of a
+// scope, where the table holds stray bytes.
 #include <cctype>
 #include <set>
 
@@ -40,13 +42,14 @@ bool isOperandOnly(std::string_view c) {
     return c.size() >= 2 && c.front() == '"' && c.back() == '"' && skipLiteral(c, 0) == c.size();
 }
 
-// Is `pos` where a statement may stand: directly in a statement list, outside
-// any parentheses?
-bool statementPlace(const Place& p, size_t pos) {
+// Is `pos` where a statement may stand: directly in a statement list (or, with
+// `namespaceToo`, in a block of the namespace), outside any parentheses?
+bool statementPlace(const Place& p, size_t pos, bool namespaceToo = false) {
     int b = p.blocks.enclosing(pos);
     if (b < 0) return false;
     const Block& k = p.blocks.all()[b];
-    if (k.inExpression || !opensStatements(p.blocks.keyword(b))) return false;
+    const std::string_view word = p.blocks.keyword(b);
+    if (k.inExpression || !(opensStatements(word) || (namespaceToo && opensNamespace(word)))) return false;
     int depth = 0;
     for (size_t i = k.open + 1; i < pos;) {
         size_t after = skipLiteral(p.text, i);
@@ -73,6 +76,17 @@ const std::set<std::string_view>& languageWords() {
         "Store", "Subtract", "ToBCD", "ToBuffer", "ToDecimalString", "ToHexString", "ToInteger", "ToString",
         "XOr", "Zero", "One", "Ones", "Revision", "Buffer", "Package", "MTR", "MEQ", "MLE", "MLT", "MGE", "MGT",
         "Timer", "Debug"};
+    return words;
+}
+
+// Operators that compute a value and change nothing unless given a target.
+const std::set<std::string_view>& expressionOperators() {
+    static const std::set<std::string_view> words = {
+        "Add", "And", "Concatenate", "ConcatenateResTemplate", "DerefOf", "Divide", "FindSetLeftBit",
+        "FindSetRightBit", "FromBCD", "Index", "LAnd", "LEqual", "LGreater", "LGreaterEqual", "LLess", "LLessEqual",
+        "LNot", "LNotEqual", "LOr", "Match", "Mid", "Mod", "Multiply", "NAnd", "NOr", "Not", "ObjectType", "Or",
+        "RefOf", "ShiftLeft", "ShiftRight", "SizeOf", "Subtract", "ToBCD", "ToBuffer", "ToDecimalString",
+        "ToHexString", "ToInteger", "ToString", "XOr"};
     return words;
 }
 
@@ -106,7 +120,8 @@ std::vector<Change> removeStrayOperandLines(const Place& p) {
     while (first > 1 && isOperandOnly(code(p.lines.text(first - 1)))) --first;
     while (last < p.lines.count() && isOperandOnly(code(p.lines.text(last + 1)))) ++last;
     const size_t at = p.lines.start(first);
-    if (!statementPlace(p, at + (p.lines.text(first).size() - code(p.lines.text(first)).size()))) return {};
+    const std::string_view firstLine = p.lines.text(first);
+    if (!statementPlace(p, at + static_cast<size_t>(code(firstLine).data() - firstLine.data()), true)) return {};
     return {{at, p.lines.next(last) - at, ""}};
 }
 
@@ -119,8 +134,10 @@ std::vector<Change> dropNoEffectStatement(const Place& p) {
     if (c.empty() || !statementPlace(p, start)) return {};
     size_t w = 0;
     while (w < c.size() && (std::isalnum(static_cast<unsigned char>(c[w])) || c[w] == '_')) ++w;
+    // Only an operator whose result is a value: never If, While or a call.
+    if (!expressionOperators().count(c.substr(0, w))) return {};
     size_t open = skipBlank(p.text, start + w);
-    if (w == 0 || open >= p.text.size() || p.text[open] != '(') return {};
+    if (open >= p.text.size() || p.text[open] != '(') return {};
     size_t close = closing(p.text, open);
     // The statement must be the whole line: nothing after its closing parenthesis.
     if (close == std::string_view::npos || close + 1 != start + c.size()) return {};

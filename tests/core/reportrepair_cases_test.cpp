@@ -155,6 +155,8 @@ TEST(ReportRows, NoEffectStatement) {
          method("        Store (Arg0, Local7)\n        Store (LEqual (GETV (Local7), One), Local6)\n        Return (Local7)\n")},
         {"a field read keeps the statement", method("        And (ECST, 0x0F)\n"), "And (",
          method("        Store (And (ECST, 0x0F), Local7)\n")},
+        {"a control statement is no operator", method("        If (LEqual (GETV (), One)) {}\n"), "If (",
+         method("        If (LEqual (GETV (), One)) {}\n")},
         {"a statement spread over lines is left", method("        LEqual (GETV (\n            One), One)\n"),
          "LEqual", method("        LEqual (GETV (\n            One), One)\n")},
         {"no unused Local: left",
@@ -167,6 +169,96 @@ TEST(ReportRows, NoEffectStatement) {
                 "        Store (Zero, Local6)\n        Store (Zero, Local7)\n        LNot (GETV ())\n")},
     };
     for (const auto& c : cases) check(dropNoEffectStatement, 6114, c);
+}
+
+TEST(ReportRows, StrayConstantsBetweenObjects) {
+    const std::string head = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n";
+    const Case cases[] = {
+        {"constants in a scope, where the table held stray bytes",
+         head + "    Scope (_SB)\n    {\n        Device (DEV1) {}\n        Zero\n        Zero\n    }\n}\n", "    }\n}",
+         head + "    Scope (_SB)\n    {\n        Device (DEV1) {}\n    }\n}\n"},
+        {"after a Name at the root", head + "    Name (SS3, One)\n    One\n    Name (SS4, One)\n}\n", "Name (SS4",
+         head + "    Name (SS3, One)\n    Name (SS4, One)\n}\n"},
+        {"in a Field list it is no statement", head + "    Field (GNVS, AnyAcc, Lock, Preserve)\n    {\n        Zero\n        OSYS, 16\n    }\n}\n",
+         "OSYS", head + "    Field (GNVS, AnyAcc, Lock, Preserve)\n    {\n        Zero\n        OSYS, 16\n    }\n}\n"},
+    };
+    for (const auto& c : cases) check(removeStrayOperandLines, kSyntaxError, c);
+}
+
+TEST(ReportRows, Externals) {
+    const std::string head = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n";
+    const std::string local = "    External (\\_SB.PCI0.CMFC.DLPN, UnknownObj)\n";
+    const std::string cmfc = "    Method (\\_SB.PCI0.CMFC, 0, Serialized)\n    {\n        Name (DLPN, One)\n        Return (DLPN)\n    }\n}\n";
+    const Case atRoot[] = {
+        {"by its last segment at the root", head + local + cmfc, "External",
+         head + "    External (DLPN, UnknownObj)\n" + cmfc},
+        {"not when the root declares it already", head + local + "    External (DLPN, IntObj)\n" + cmfc, "CMFC.DLPN",
+         head + local + "    External (DLPN, IntObj)\n" + cmfc},
+    };
+    for (const auto& c : atRoot) check(redeclareMethodLocalExternal, 6163, c);
+    check(removeMethodLocalExternal, 6163, {"removed", head + local + cmfc, "External", head + cmfc});
+
+    auto errorFor = [&](const std::string& text, const char* at, const char* object) {
+        const Lines lines(text);
+        const Blocks blocks(text);
+        CompileJudgement report;
+        CompileJudgement::Error e;
+        e.number = 6084;
+        e.line = lines.lineAt(text.find(at));
+        e.object = object;
+        e.column = static_cast<long>(lines.text(e.line).find(object)) + 3;
+        report.list.push_back(e);
+        std::vector<Change> changes = declareMissingExternal({text, lines, blocks, report.list[0], report});
+        std::string out = text;
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) out.replace(it->at, it->length, it->text);
+        return out;
+    };
+    const std::string body = "    Method (M000, 1, NotSerialized)\n    {\n";
+    struct Missing {
+        const char* what;
+        std::string use;
+        const char* object;
+        const char* declared;  // "" when nothing must be declared
+    } missing[] = {
+        {"a call", "        PPTS (Arg0, One)\n", "PPTS", "    External (PPTS, MethodObj)\n"},
+        {"a value by its root path", "        Store (\\_SB.FLAG, Local0)\n", "\\_SB_.FLAG", "    External (\\_SB.FLAG, UnknownObj)\n"},
+        {"a padded segment", "        Store (SS4, Local0)\n", "SS4_", "    External (SS4, UnknownObj)\n"},
+        {"a name the text defines is a follow-on error", "        Store (DEFD, Local0)\n", "DEFD", ""},
+        {"a relative path depends on the scope", "        Store (PCI0.FLAG, Local0)\n", "PCI0.FLAG", ""},
+    };
+    for (const auto& m : missing) {
+        const std::string text = head + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
+        const std::string want = head + m.declared + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
+        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object), want) << m.what;
+    }
+}
+
+TEST(ReportRows, ReservedNamesAsMethods) {
+    const std::string head = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n";
+    auto device = [&](const std::string& inside, const std::string& after = "") {
+        return head + "    Device (DEV1)\n    {\n" + inside + "    }\n" + after + "}\n";
+    };
+    const Case ids[] = {
+        {"an id keeps its value", device("        Name (_HID, \"VMGENCTR\")\n"), "_HID",
+         device("        Method (_HID, 0, NotSerialized)\n        {\n            Return (\"VMGENCTR\")\n        }\n")},
+        {"a name used in its device stays", device("        Name (_HID, \"acpi0001\")\n        Method (X000) { Store (One, _HID) }\n"),
+         "Name", device("        Name (_HID, \"acpi0001\")\n        Method (X000) { Store (One, _HID) }\n")},
+        {"a name used by path stays", device("        Name (_HID, \"acpi0001\")\n", "    Method (X000) { Return (DEV1._HID) }\n"),
+         "Name", device("        Name (_HID, \"acpi0001\")\n", "    Method (X000) { Return (DEV1._HID) }\n")},
+        {"a name a method creates stays",
+         head + "    Method (M000)\n    {\n        Name (_HID, \"acpi0001\")\n    }\n}\n", "Name",
+         head + "    Method (M000)\n    {\n        Name (_HID, \"acpi0001\")\n    }\n}\n"},
+        {"a name that is not reserved stays", device("        Name (XHID, \"acpi0001\")\n"), "Name",
+         device("        Name (XHID, \"acpi0001\")\n")},
+    };
+    for (const auto& c : ids) check(idAsMethod, 6136, c);
+    const Case values[] = {
+        {"a value spanning lines, error inside it, goes through a Local",
+         device("        Name (_PLD, Buffer (0x02)\n        {\n             0x01, 0x02\n        })\n"), "0x01, 0x02",
+         device("        Method (_PLD, 0, NotSerialized)\n        {\n            Store (Buffer (0x02)\n        {\n"
+                "             0x01, 0x02\n        }, Local0)\n            Return (Local0)\n        }\n")},
+    };
+    for (const auto& c : values) check(valueAsMethod, 6105, c);
 }
 
 TEST(ReportRows, TableIsWellFormed) {
