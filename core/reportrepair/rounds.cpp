@@ -243,18 +243,16 @@ void appendLines(std::string& s, const std::string& lines, const char* mark) {
         s += std::string("      ") + mark + " (nothing)\n";
         return;
     }
-    size_t i = 0;
     int shown = 0, total = 0;
-    while (i <= lines.size()) {
+    for (size_t i = 0; i < lines.size();) {
         size_t nl = lines.find('\n', i);
-        std::string line = lines.substr(i, nl == std::string::npos ? std::string::npos : nl - i);
+        size_t end = nl == std::string::npos ? lines.size() : nl;
         ++total;
         if (shown < kShownLines) {
-            s += std::string("      ") + mark + " " + line + "\n";
+            s += std::string("      ") + mark + " " + lines.substr(i, end - i) + "\n";
             ++shown;
         }
-        if (nl == std::string::npos) break;
-        i = nl + 1;
+        i = end + 1;
     }
     if (total > shown) s += "      " + std::string(mark) + " … " + std::to_string(total - shown) + " more lines\n";
 }
