@@ -58,13 +58,18 @@ std::vector<Change> asMethod(const Place& p, bool throughLocal) {
     // Only an object of a device or scope; never one a method creates.
     int b = p.blocks.enclosing(n.start);
     if (b < 0 || !opensNamespace(p.blocks.keyword(b))) return {};
-    // Nothing else in its block uses the name (a Store to it would fail on a method).
+    // Nothing else in its block uses the name (a Store to it would fail on a
+    // method); the objects of devices inside it are their own.
     const Block& k = p.blocks.all()[b];
     const std::string_view block = p.text.substr(k.open, k.close - k.open);
     size_t uses = 0;
-    for (size_t i = block.find(n.name); i != std::string_view::npos; i = block.find(n.name, i + 1))
-        if ((i == 0 || !isNameChar(block[i - 1])) && (i + n.name.size() >= block.size() || !isNameChar(block[i + n.name.size()])))
-            ++uses;
+    for (size_t i = block.find(n.name); i != std::string_view::npos; i = block.find(n.name, i + 1)) {
+        if ((i > 0 && isNameChar(block[i - 1])) || (i + n.name.size() < block.size() && isNameChar(block[i + n.name.size()])))
+            continue;
+        int owner = p.blocks.enclosing(k.open + i);
+        while (owner >= 0 && !opensNamespace(p.blocks.keyword(owner))) owner = p.blocks.all()[owner].parent;
+        if (owner == b) ++uses;
+    }
     if (uses != 1) return {};
     // Nor does any path that names it through its parent: "DEV1._UID".
     const std::string_view head = p.blocks.headText(b);

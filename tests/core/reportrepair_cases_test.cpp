@@ -245,6 +245,10 @@ TEST(ReportRows, ReservedNamesAsMethods) {
          "Name", device("        Name (_HID, \"acpi0001\")\n        Method (X000) { Store (One, _HID) }\n")},
         {"a name used by path stays", device("        Name (_HID, \"acpi0001\")\n", "    Method (X000) { Return (DEV1._HID) }\n"),
          "Name", device("        Name (_HID, \"acpi0001\")\n", "    Method (X000) { Return (DEV1._HID) }\n")},
+        {"the same name in a device inside is another object",
+         device("        Name (_HID, \"acpi0001\")\n        Device (SUB1) { Name (_HID, \"PNP0C14\") }\n"), "acpi0001",
+         device("        Method (_HID, 0, NotSerialized)\n        {\n            Return (\"acpi0001\")\n        }\n"
+                "        Device (SUB1) { Name (_HID, \"PNP0C14\") }\n")},
         {"a name a method creates stays",
          head + "    Method (M000)\n    {\n        Name (_HID, \"acpi0001\")\n    }\n}\n", "Name",
          head + "    Method (M000)\n    {\n        Name (_HID, \"acpi0001\")\n    }\n}\n"},
