@@ -46,9 +46,9 @@ TEST_F(Wrapper, OutputsThatAreNotWholeAreFailures) {
     } cases[] = {
         {"disassembly cut short, status 0",
          "printf 'DefinitionBlock (\"\", \"DSDT\", 1, \"A\", \"B\", 1)\\n{\\n    Name (X, 1' > \"$base.dsl\"",
-         "t.aml", "does not end by closing a DefinitionBlock"},
+         "t.aml", "does not end by closing its DefinitionBlock"},
         {"a data table's disassembly", "printf '[0004] Signature : \"FACP\"\\n' > \"$base.dsl\"", "t.aml",
-         "does not end by closing a DefinitionBlock"},
+         "The disassembly of t.aml is empty"},
         {"a disassembly that floods the disk", "yes 'Name (X, 1)' > \"$base.dsl\"", "t.aml",
          "fake-iasl was stopped: it wrote more than"},
         {"crash", "kill -SEGV $$", "t.aml", "fake-iasl crashed (signal 11)"},
