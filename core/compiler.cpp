@@ -2,6 +2,7 @@
 #include "core/compiler.h"
 
 #include "core/acpitable.h"
+#include "core/layout.h"
 #include "core/workfiles.h"
 #include "repair/engine.h"
 
@@ -68,7 +69,9 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
     removeFile(f.work("dsdt.dsl"));
     RunResult d = disassemble(f, iaslbin, f.work("dsdt.aml"));
     try {
-        dsdtcode = readFile(f.work("dsdt.dsl"));
+        std::string text = readFile(f.work("dsdt.dsl"), kLargestTable);
+        if (!wholeDisassembly(text)) throw FileError("the disassembly is incomplete");
+        dsdtcode = std::move(text);
         normaliseDisassembly(dsdtcode);
         o.textReloaded = true;
     } catch (const FileError&) {

@@ -133,14 +133,6 @@ std::string writeProblem(const fs::path& folder) {
     return why;
 }
 
-// Whether a disassembly is whole: it declares a DefinitionBlock and its last
-// character, blanks aside, closes it.
-bool wholeDisassembly(const std::string& text) {
-    if (text.find("DefinitionBlock") == std::string::npos) return false;
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return last != std::string::npos && text[last] == '}';
-}
-
 // Reports an output that is not whole, with the system's reason when there is one.
 int incomplete(const fs::path& file, const std::string& what) {
     std::error_code ec;
@@ -298,7 +290,7 @@ int main(int argc, char** argv) {
         // With other tables loaded the disassembler can write its own
         // complaints ("Firmware Error (ACPI): ...") into the text: not ASL.
         if (!externalTables.empty() || !declarations.empty()) text = withoutFirmwareErrors(text);
-        if (!wholeDisassembly(text)) return incomplete(dsl, "it does not end by closing its DefinitionBlock");
+        if (!corvane::wholeDisassembly(text)) return incomplete(dsl, "it does not end by closing its DefinitionBlock");
         std::string legacy = corvane::toLegacyLayout(text, in.stem().string() + ".aml");
         if (!writeWhole(dsl, legacy)) return 1;
         return rc;
