@@ -22,6 +22,7 @@
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
 #include "app/window1.h"
+#include "core/worklock.h"
 #include "guitest.h"
 #include "update/aboutwindow.h"
 
@@ -89,6 +90,14 @@ private slots:
         QTRY_COMPARE(feed->requests, before + 1);
         QTRY_VERIFY(!app->updateChecker());
         QVERIFY(dialogs.seen.isEmpty());
+    }
+
+    void startUpLeavesAFolderInUseAlone() {
+        for (const char* name : {"dsdt.dsl", "dsdt.aml", "dsdt.orig.dsl"}) QVERIFY(writeAll(work->file(name), "busy"));
+        corvane::WorkingFolderLock other(work->path().toStdString());
+        QVERIFY(other.tryLock());  // a command-line run in progress
+        start();
+        QCOMPARE(work->files(), (QStringList{"dsdt.aml", "dsdt.dsl", "dsdt.orig.dsl"}));
     }
 
     void menus() {
