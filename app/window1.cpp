@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 #include "widgets/backdrop.h"
 #include "core/acquire.h"
@@ -19,6 +21,7 @@
 #include "core/untouched.h"
 #include "core/workfiles.h"
 #include "widgets/identity.h"
+#include "widgets/tabledrops.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
 #include "app/hackwindow.h"
@@ -35,6 +38,19 @@ const QString kLoadedCaption = QStringLiteral("DSDT file loaded");
 
 QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 fs::path localPath(const QString& file) { return fs::path(QFile::encodeName(file).toStdString()); }
+
+// Lets the windows repaint and the timers run; clicks, keys and drops wait.
+void repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// What a guarded run did, after the compiler's report: the repairs it kept,
+// then those it withdrew.
+std::string repairsReport(const GuardOutcome& outcome) {
+    std::string applied;
+    for (const auto& e : outcome.log)
+        if (e.note.empty() && e.changes > 0)
+            applied += "  " + e.rule + " (" + std::to_string(e.changes) + (e.changes == 1 ? " place)\n" : " places)\n");
+    return (applied.empty() ? std::string() : "\nApplied repairs:\n" + applied) + withdrawnReport(outcome);
+}
 
 }  // namespace
 
@@ -137,6 +153,11 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent, documentWindowFlags()) {
     connect(timerdone, &QTimer::timeout, this, &Window1::timerdone_Action);
     connect(timercompilationfailed, &QTimer::timeout, this, &Window1::timercompilationfailed_Action);
     connect(menubar->FileQuit, &QAction::triggered, this, &QWidget::close);
+
+    // A table dropped anywhere on the program's windows starts a run.
+    markTakesTableDrops(this);
+    new TableDropCatcher(&DropZone::firstAcceptedFile, [this] { return !isRunning(); },
+                         [this](const QString& file) { BevelButton2_DropObject(file); }, this);
 }
 
 Window1::~Window1() {
@@ -196,9 +217,11 @@ void Window1::get_Action() {
     RunScope run(*this);
     const Folders f = Folders::fromExecutable();
     get->setText(kLoadedCaption);
+    showInfo();
     Acquisition a = acquireFirmware(f, iaslbin.toStdString(), dsdtcode, firmwareTablePath());
     if (!a.loaded) {
         // Nothing new to repair: the working text stays as it was.
+        closeInfo();
         restoreGetButton();
         tell(text(a.error));
         return;
@@ -229,8 +252,11 @@ void Window1::openDocument(const QString& file, const QString& applicationIaslbi
 
 void Window1::acquireFromFile(const QString& file, const QString& compiler) {
     const Folders f = Folders::fromExecutable();
+    // A large table takes a while to disassemble: show first that the run has started.
+    showInfo();
     Acquisition a = acquireFile(f, compiler.toStdString(), localPath(file), dsdtcode);
     if (!a.error.empty()) {
+        closeInfo();
         restoreGetButton();
         tell(QStringLiteral("The file could not be loaded:\n") + text(a.error));
         return;
@@ -241,7 +267,10 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
         // disassembler's report as a failed compile instead.
         removeFile(f.work("dsdt.aml"));
         removeFile(f.work("dsdt.dsl"));
-        showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput));
+        closeInfo();
+        // Nothing was repaired, and repairing the input again cannot start either.
+        showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput), {},
+                          false);
         return;
     }
     Fix();
@@ -251,11 +280,7 @@ void Window1::Fix() {
     if (passRunning) return;
     RunScope run(*this);
     passRunning = true;
-    infoWindow = new popup();
-    infoWindow->setAttribute(Qt::WA_DeleteOnClose);
-    infoWindow->show();
-    // Let the information window appear before the pass takes the thread.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    showInfo();
 
     // The pass works on its own copy: nothing that runs while a scan lets
     // pending events through can change the text under it.
@@ -266,7 +291,8 @@ void Window1::Fix() {
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    if (infoWindow) infoWindow->close();
+    // Gone from the screen before the file is written and compiled.
+    closeInfo();
     passRunning = false;
     if (!failure.empty()) {
         restoreGetButton();
@@ -287,13 +313,15 @@ void Window1::Fix() {
 
 void Window1::Compile() { compileAndShow({}); }
 
-void Window1::compileAndShow(const std::string& successReportEnd) {
+void Window1::compileAndShow(const std::string& reportEnd) {
     RunScope run(*this);
-    CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode);
+    // The windows repaint while the compiler runs; a second run is refused meanwhile.
+    CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode, repaintNow);
     std::string report = o.report;
     if (!o.notice.empty()) report += "\n" + o.notice + "\n";
-    if (o.success) report += successReportEnd;
-    showCompileResult(o.success, report);
+    report += reportEnd;
+    // A failure keeps the working text: the source that failed.
+    showCompileResult(o.success, report, o.success ? std::string() : dsdtcode);
 }
 
 void Window1::Compilehack() {
@@ -302,12 +330,44 @@ void Window1::Compilehack() {
         return;
     }
     RunScope run(*this);
-    CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString());
-    showCompileResult(o.success, o.report);
+    CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString(), repaintNow);
+    showCompileResult(o.success, o.report, o.success ? std::string() : dsdtcode);
 }
 
-void Window1::showCompileResult(bool success, const std::string& report) {
+void Window1::showInfo() {
+    if (!infoWindow) {
+        infoWindow = new popup();
+        infoWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    infoWindow->show();
+    infoWindow->raise();
+    // Let the window (and the button's caption) appear before the run takes
+    // the thread: wait briefly for the desktop to map it.
+    QElapsedTimer clock;
+    clock.start();
+    while (infoWindow && clock.elapsed() < 250 &&
+           !(infoWindow->windowHandle() && infoWindow->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    repaintNow();
+}
+
+void Window1::closeInfo() {
+    if (!infoWindow) return;
+    // It deletes itself once closed; the next run makes a new one.
+    infoWindow->close();
+    infoWindow.clear();
+    repaintNow();
+}
+
+void Window1::showCompileResult(bool success, const std::string& report, const std::string& source,
+                                bool repairable) {
     if (success) {
+        std::string table;
+        try {
+            table = readFile(Folders::fromExecutable().work("dsdt.aml"));
+        } catch (const FileError&) {
+            // Nothing to save: the buttons stay disabled.
+        }
         timerintro->stop();
         timercompilationfailed->stop();
         scrtext->clear();
@@ -315,12 +375,15 @@ void Window1::showCompileResult(bool success, const std::string& report) {
         restoreGetButton();
         if (!compilation) compilation = new Compilation(this);
         compilation->setReport(report);
+        compilation->setTable(table);
         compilation->show();
         compilation->raise();
         compilation->activateWindow();
     } else {
         if (!nocompilation) nocompilation = new Nocompilation(this);
         nocompilation->setReport(report);
+        nocompilation->setSource(source);
+        nocompilation->setRepairable(repairable);
         nocompilation->show();
         nocompilation->raise();
         nocompilation->activateWindow();
@@ -370,7 +433,7 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
         tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
         return;
     }
-    compileAndShow(withdrawnReport(outcome));
+    compileAndShow(repairsReport(outcome));
 }
 
 void Window1::openHacks() { openHackWindow(*this); }
