@@ -133,6 +133,8 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent, documentWindowFlags()) {
     scrtext = new TickerLabel(content);
     scrtext->setObjectName("scrtext");
     scrtext->setGeometry(0, 84, 407, 20);
+    // The ticker lies on the light picture: dark text, whatever the desktop theme.
+    setColours(scrtext, Qt::black, Qt::transparent);
 
     auto timer = [this](const char* name) {
         auto* t = new QTimer(this);

@@ -119,8 +119,11 @@ protected:
 }  // namespace
 
 void wrapToolTips() {
-    if (!qApp || qApp->findChild<ToolTipWrapper*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    qApp->installEventFilter(new ToolTipWrapper(qApp));
+    const QString name = QStringLiteral("corvaneToolTipWrapper");
+    if (!qApp || qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* wrapper = new ToolTipWrapper(qApp);
+    wrapper->setObjectName(name);
+    qApp->installEventFilter(wrapper);
 }
 
 }  // namespace corvane

@@ -187,6 +187,12 @@ private slots:
         irq->click();
         QCOMPARE(irq->checkState(), Qt::Checked);
 
+        // A click on a box's label ticks or clears that box.
+        QTest::mouseClick(w.findChild<QLabel*>("Label5"), Qt::LeftButton);
+        QCOMPARE(w.box(Hack::Speed)->checkState(), Qt::Checked);
+        QTest::mouseClick(w.findChild<QLabel*>("Label5"), Qt::LeftButton);
+        QCOMPARE(w.box(Hack::Speed)->checkState(), Qt::Unchecked);
+
         w.progress(250);
         QCOMPARE(w.findChild<QProgressBar*>("pb1")->value(), 100);
     }
