@@ -17,6 +17,8 @@
 #include "core/acquire.h"
 #include "core/compiler.h"
 #include "core/guard/guard.h"
+#include "core/tables/acquisition.h"
+#include "core/thorough.h"
 #include "app/ticker.h"
 #include "core/untouched.h"
 #include "core/workfiles.h"
@@ -24,7 +26,6 @@
 #include "widgets/tabledrops.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
-#include "app/hackwindow.h"
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
 #include "repair/pass.h"
@@ -42,14 +43,14 @@ fs::path localPath(const QString& file) { return fs::path(QFile::encodeName(file
 // Lets the windows repaint and the timers run; clicks, keys and drops wait.
 void repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-// What a guarded run did, after the compiler's report: the repairs it kept,
-// then those it withdrew.
-std::string repairsReport(const GuardOutcome& outcome) {
+// The repairs a run kept, for the report after the compiler's: shown whatever
+// the verdict, beside the list of those it withdrew.
+std::string appliedReport(const std::vector<repair::LogEntry>& log) {
     std::string applied;
-    for (const auto& e : outcome.log)
+    for (const auto& e : log)
         if (e.note.empty() && e.changes > 0)
-            applied += "  " + e.rule + " (" + std::to_string(e.changes) + (e.changes == 1 ? " place)\n" : " places)\n");
-    return (applied.empty() ? std::string() : "\nApplied repairs:\n" + applied) + withdrawnReport(outcome);
+            applied += "    " + e.rule + " (" + std::to_string(e.changes) + (e.changes == 1 ? " place)\n" : " places)\n");
+    return applied.empty() ? std::string() : "Applied repairs:\n" + applied + "\n";
 }
 
 }  // namespace
@@ -80,6 +81,8 @@ QString DropZone::firstAcceptedFile(const QMimeData* data) {
         const QString path = url.toLocalFile();
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("aml") || suffix == QLatin1String("dsl")) return path;
+        // A machine's tables: a folder, an acpidump text, a DSDT of any name.
+        if (looksLikeMachineInput(localPath(path))) return path;
     }
     return {};
 }
@@ -256,7 +259,9 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
     const Folders f = Folders::fromExecutable();
     // A large table takes a while to disassemble: show first that the run has started.
     showInfo();
-    Acquisition a = acquireFile(f, compiler.toStdString(), localPath(file), dsdtcode);
+    const fs::path input = localPath(file);
+    Acquisition a = isMachineInput(input) ? acquireMachine(f, compiler.toStdString(), input, dsdtcode)
+                                          : acquireFile(f, compiler.toStdString(), input, dsdtcode);
     if (!a.error.empty()) {
         closeInfo();
         restoreGetButton();
@@ -401,33 +406,29 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     if (isRunning()) return;
     RunScope run(*this);
     const Folders f = Folders::fromExecutable();
-    UntouchedSource source = loadUntouchedSource(f, iaslbin.toStdString());
-    if (!source.found) {
-        tell(text(source.error));
+    MachineTables tables = readWorkingTables(f);
+    if (!tables.found()) {
+        tell(text(tables.error));
         return;
     }
     get->setText(kLoadedCaption);
     get->setEnabled(false);
     timerintro->stop();
     passRunning = true;
-    GuardOutcome outcome;
-    std::string failure;
-    try {
-        outcome = guardedRepair(f, iaslbin.toStdString(), source.text, [&progress](int done, int total) {
-            if (progress) progress(done, total);
-            // Repaint and keep timers going; no clicks or drops meanwhile.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
+    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}};
+    state.progress = [&progress](int done, int total) {
+        if (progress) progress(done, total);
+        // Repaint and keep timers going; no clicks or drops meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const bool done = runThorough(state);
     passRunning = false;
-    if (!failure.empty()) {
+    if (!done) {
         restoreGetButton();
-        tell(QStringLiteral("The guarded repair stopped: ") + text(failure));
+        tell(QStringLiteral("The repair stopped: ") + text(state.failure));
         return;
     }
-    dsdtcode = std::move(source.text);
+    dsdtcode = std::move(state.text);
     try {
         writeWorkingText(f, dsdtcode);
     } catch (const FileError& e) {
@@ -435,7 +436,5 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
         tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
         return;
     }
-    compileAndShow(repairsReport(outcome));
+    compileAndShow("\n" + appliedReport(state.log) + thoroughReport(state));
 }
-
-void Window1::openHacks() { openHackWindow(*this); }

@@ -9,7 +9,7 @@
 
 #include "core/acquire.h"
 #include "core/compiler.h"
-#include "core/override.h"
+#include "core/tables/acquisition.h"
 #include "core/version.h"
 #include "core/workfiles.h"
 #include "cli/commands.h"
@@ -23,8 +23,8 @@ using namespace corvane;
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  corvane-cli fix [--log] [--guard] [--workdir DIR] [-o OUT.dsl] [--override OUT.cpio] FILE\n"
-    "  corvane-cli fix [--log] [--guard] [--workdir DIR] [-o OUT.dsl] [--override OUT.cpio] --firmware\n"
+    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] [-o OUT.dsl] [--override OUT.cpio] INPUT\n"
+    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] [-o OUT.dsl] [--override OUT.cpio] --firmware\n"
     "  corvane-cli repair [--log] IN OUT      (- for standard input or output)\n"
     "  corvane-cli hack [--irq] [--rtc] [--gigabyte-hpet] [--dtgp] [--usb-ehci]\n"
     "                   [--speedstep] [--ide] [--usb-uhci] [--compile] [--workdir DIR] IN OUT\n"
@@ -32,8 +32,12 @@ constexpr const char* kUsage =
     "  corvane-cli --help | --version\n"
     "\n"
     "fix      repairs a DSDT (a compiled table when its name contains .aml, else ASL\n"
-    "         source) and compiles it; prints the compiler's report and the working\n"
-    "         folder. Exit status 0: compiled, 1: did not compile, 2: bad usage or input.\n"
+    "         source; also an acpidump text, a folder of tables or a DSDT of any name)\n"
+    "         and compiles it; prints the compiler's report and the working folder.\n"
+    "         Exit status 0: compiled, 1: did not compile, 2: bad usage or input.\n"
+    "--thorough  disassembles with the machine's SSDTs (beside the table, in the\n"
+    "         dump or folder, or the firmware's), infers argument counts of methods\n"
+    "         on no table, then runs the catalogue under the guard.\n"
     "repair   runs the repair pass alone on ASL text.\n"
     "hack     runs the optional hacks on ASL text.\n"
     "rules    lists the repair catalogue in pass order.\n"
@@ -48,15 +52,17 @@ struct CommandHelp {
 
 constexpr CommandHelp kCommandHelp[] = {
     {"fix",
-     "Usage: corvane-cli fix [OPTIONS] FILE\n"
+     "Usage: corvane-cli fix [OPTIONS] INPUT\n"
      "       corvane-cli fix [OPTIONS] --firmware\n"
      "\n"
-     "Repairs a DSDT (a compiled table when its name contains .aml, else ASL source)\n"
-     "and compiles it; prints the compiler's report and the working folder. The input\n"
-     "is only read; its untouched copy is kept in the working folder.\n"
+     "Repairs a DSDT and compiles it; prints the compiler's report and the working\n"
+     "folder. INPUT is ASL source, a compiled DSDT, an acpidump text or a folder of\n"
+     "tables. The input is only read; its untouched copy is kept in the working folder.\n"
      "\n"
-     "  --firmware         read the running machine's table instead of FILE\n"
+     "  --firmware         read the running machine's table instead of INPUT\n"
      "  --guard            keep only the repairs that do not add compiler errors\n"
+     "  --thorough         disassemble with the machine's SSDTs, infer argument counts\n"
+     "                     of methods on no table, then repair under the guard\n"
      "  --log              list every rule that changed the text\n"
      "  --workdir DIR      use DIR as the working folder\n"
      "  -o, --output OUT   write the repaired source to OUT, whether it compiled or not\n"
@@ -140,7 +146,7 @@ int cmdRepair(std::vector<std::string> args) {
 }
 
 int cmdFix(std::vector<std::string> args) {
-    bool log = false, firmware = false, guard = false;
+    bool log = false, firmware = false, guard = false, thorough = false;
     std::optional<std::string> workdir, output, overrideArchivePath;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -148,6 +154,7 @@ int cmdFix(std::vector<std::string> args) {
         if (a == "--log") log = true;
         else if (a == "--firmware") firmware = true;
         else if (a == "--guard") guard = true;
+        else if (a == "--thorough") thorough = true;
         else if (a == "--workdir") {
             if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
             workdir = args[++i];
@@ -185,15 +192,20 @@ int cmdFix(std::vector<std::string> args) {
         return 2;
     }
 
+    if (!firmware && !fs::is_regular_file(files[0]) && !fs::is_directory(files[0])) {
+        std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
+        return 2;
+    }
+    const TakeHome home{output, overrideArchivePath};
+    if (thorough) return runThoroughFix(f, iaslbin, firmware ? std::string() : files[0], log, home);
+
     std::string dsdtcode;
     Acquisition a;
     if (firmware) {
         a = acquireFirmware(f, iaslbin, dsdtcode, firmwareTablePath());
+    } else if (isMachineInput(files[0])) {
+        a = acquireMachine(f, iaslbin, files[0], dsdtcode);
     } else {
-        if (!fs::is_regular_file(files[0])) {
-            std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
-            return 2;
-        }
         a = acquireFile(f, iaslbin, files[0], dsdtcode);
     }
     if (!a.error.empty()) {
@@ -228,27 +240,8 @@ int cmdFix(std::vector<std::string> args) {
     if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
     if (!guardReport.empty()) std::cout << guardReport;
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
-    bool written = true;
-    if (output && !a.loaded) {
-        std::cerr << "corvane-cli: no repaired source was written: the table could not be disassembled\n";
-    } else if (output) {
-        written = writeOutput(*output, repaired);
-        if (written) std::cout << "Repaired source: " << *output << "\n";
-    }
-    if (overrideArchivePath) {
-        if (!o.success) {
-            std::cerr << "corvane-cli: no override archive was written: the table did not compile\n";
-        } else {
-            try {
-                writeOverrideArchive(f.work("dsdt.aml"), *overrideArchivePath);
-                std::cout << "Override archive: " << *overrideArchivePath << "\n";
-            } catch (const std::exception& e) {
-                std::cerr << "corvane-cli: no override archive was written: " << e.what() << "\n";
-                written = false;
-            }
-        }
-    }
-    if (!written) return 2;
+    // A table the disassembler rejected was never repaired: there is no source.
+    if (!writeTakeHome(home, f, a.loaded ? &repaired : nullptr, o.success)) return 2;
     return o.success ? 0 : 1;
 }
 
