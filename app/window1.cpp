@@ -424,8 +424,9 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     const bool done = runThorough(state);
     passRunning = false;
     if (!done) {
-        restoreGetButton();
-        tell(QStringLiteral("The repair stopped: ") + text(state.failure));
+        // Nothing was compiled: the failure window tells why, and what the run did first.
+        showCompileResult(false, "The repair stopped: " + state.failure + "\n\n" + appliedReport(state.log) +
+                                     thoroughReport(state));
         return;
     }
     dsdtcode = std::move(state.text);
