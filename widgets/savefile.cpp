@@ -1,3 +1,4 @@
+// The save dialog with its remembered folder, and the write behind it.
 #include "widgets/savefile.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The application-wide catcher of tables dropped on the program's windows.
 #include "widgets/tabledrops.h"
 
 #include <QApplication>
