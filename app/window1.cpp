@@ -415,7 +415,7 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     get->setEnabled(false);
     timerintro->stop();
     passRunning = true;
-    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}};
+    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}, {}, {}};
     state.progress = [&progress](int done, int total) {
         if (progress) progress(done, total);
         // Repaint and keep timers going; no clicks or drops meanwhile.
@@ -426,7 +426,7 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     if (!done) {
         // Nothing was compiled: the failure window tells why, and what the run did first.
         showCompileResult(false, "The repair stopped: " + state.failure + "\n\n" + appliedReport(state.log) +
-                                     thoroughReport(state));
+                                     thoroughReport(state) + state.repairLog);
         return;
     }
     dsdtcode = std::move(state.text);
@@ -437,5 +437,6 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
         tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
         return;
     }
-    compileAndShow("\n" + appliedReport(state.log) + thoroughReport(state));
+    compileAndShow("
+" + appliedReport(state.log) + thoroughReport(state) + state.repairLog);
 }
