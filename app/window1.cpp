@@ -437,6 +437,5 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
         tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
         return;
     }
-    compileAndShow("
-" + appliedReport(state.log) + thoroughReport(state) + state.repairLog);
+    compileAndShow("\n" + appliedReport(state.log) + thoroughReport(state) + state.repairLog);
 }
