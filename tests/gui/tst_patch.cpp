@@ -15,6 +15,7 @@
 #include "core/folders.h"
 #include "core/workfiles.h"
 #include "hacks/patch.h"
+#include "widgets/backdrop.h"
 
 using corvane::hacks::BoxState;
 using corvane::hacks::Hack;
@@ -153,6 +154,24 @@ private slots:
         auto* pb1 = w.findChild<QProgressBar*>("pb1");
         QCOMPARE(pb1->maximum(), 100);
         QCOMPARE(pb1->value(), 0);
+    }
+
+    void toolTipsWrapBetweenWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short line as it is") << "DTGP method." << "DTGP method.";
+        QTest::newRow("long line broken between words")
+            << "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm"
+            << "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll\nmmmm";
+        QTest::newRow("own line breaks and blank lines kept") << "(Requires DTGP method).\n\nP35\n"
+                                                              << "(Requires DTGP method).\n\nP35\n";
+        QTest::newRow("a word longer than a line stays whole")
+            << "x " + QString(70, 'y') + " z" << "x\n" + QString(70, 'y') + "\nz";
+    }
+    void toolTipsWrapBetweenWords() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(corvane::wrappedToolTip(text), shown);
     }
 
     void focusOrder() {
