@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -81,6 +82,10 @@ void ReportArea::data_ConstructContextualMenu(QMenu& menu) {
     menu.addAction(bar->EditPaste);
     menu.addAction(bar->EditCut);
     menu.addAction(bar->EditSelectAll);
+}
+
+bool ReportArea::canInsertFromMimeData(const QMimeData* source) const {
+    return !source->hasUrls() && QTextEdit::canInsertFromMimeData(source);
 }
 
 void ReportArea::contextMenuEvent(QContextMenuEvent* e) {

@@ -26,6 +26,9 @@ public:
 
 protected:
     void contextMenuEvent(class QContextMenuEvent* e) override;
+    // Dropped files are never typed into the report as their paths: a table
+    // starts a run (the drop catcher takes it first), any other file is refused.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
 
 private:
     // The host, while it exists.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QWidget>
 
 namespace corvane {
@@ -33,7 +34,12 @@ bool TableDropCatcher::eventFilter(QObject* watched, QEvent* e) {
     QWidget* window = static_cast<QWidget*>(watched)->window();
     if (!window || !window->property(kMark).toBool()) return false;
     auto* drop = static_cast<QDropEvent*>(e);  // enter and move events are drop events too
-    const QString file = table(drop->mimeData());
+    const QMimeData* data = drop->mimeData();
+    if (type == QEvent::DragEnter || !data || data->urls() != lastUrls) {
+        lastUrls = data ? data->urls() : QList<QUrl>();
+        lastTable = table(data);
+    }
+    const QString file = lastTable;
     if (file.isEmpty()) return false;
     if (accepting && !accepting()) {
         drop->ignore();

@@ -5,8 +5,10 @@
 // dropped table as text.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -34,6 +36,9 @@ private:
     std::function<QString(const QMimeData*)> table;
     std::function<bool()> accepting;
     std::function<void(const QString&)> start;
+    // The answer for the drag under way: a drag's moves ask again and again.
+    QList<QUrl> lastUrls;
+    QString lastTable;
 };
 
 }  // namespace corvane

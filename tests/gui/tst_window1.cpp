@@ -499,6 +499,11 @@ private slots:
         QVERIFY(dropOn(failed->data->viewport(), fixture("gui_ok.dsl")));
         checkSucceeded();
         QVERIFY(!failed->data->toPlainText().contains(QStringLiteral("gui_ok")));
+        // Any other file is refused, not typed in either.
+        const QString notes = tables.filePath("notes.txt");
+        QVERIFY(writeAll(notes, "some notes"));
+        QVERIFY(!dropOn(failed->data->viewport(), notes));
+        QVERIFY(!failed->data->toPlainText().contains(QStringLiteral("notes")));
         QVERIFY(dropOn(failed->saveSource, okTable));
         checkSucceeded();
         QVERIFY(work->has("dsdt.orig.aml"));
