@@ -12,8 +12,9 @@ using repair::Engine;
 
 fs::path compilerPath(const Folders& f, const std::string& iaslbin) { return f.resource(iaslbin); }
 
-RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file) {
-    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working);
+RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file,
+                      const WhileWaiting& waiting) {
+    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working, kRunLimitSeconds, waiting);
 }
 
 std::string shortenReport(std::string report) {
@@ -31,8 +32,8 @@ void normaliseDisassembly(std::string& dsdtcode) {
 
 namespace {
 
-RunResult compileDsl(const Folders& f, const std::string& iaslbin) {
-    return runProgram(compilerPath(f, iaslbin), {f.work("dsdt.dsl").string()}, f.working);
+RunResult compileDsl(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
+    return runProgram(compilerPath(f, iaslbin), {f.work("dsdt.dsl").string()}, f.working, kRunLimitSeconds, waiting);
 }
 
 CompileOutcome failure(const Folders& f, const RunResult& r, const std::string& why = {}) {
@@ -59,15 +60,16 @@ std::string compiledTableProblem(const Folders& f) {
 
 }  // namespace
 
-CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode) {
-    RunResult r = compileDsl(f, iaslbin);
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const WhileWaiting& waiting) {
+    RunResult r = compileDsl(f, iaslbin, waiting);
     if (r.exitStatus != 0) return failure(f, r);
     if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
     o.report = shortenReport(r.output);
     removeFile(f.work("dsdt.dsl"));
-    RunResult d = disassemble(f, iaslbin, f.work("dsdt.aml"));
+    RunResult d = disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
     try {
         std::string text = readFile(f.work("dsdt.dsl"), kLargestTable);
         if (!wholeDisassembly(text)) throw FileError("the disassembly is incomplete");
@@ -87,14 +89,14 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
     return o;
 }
 
-CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin) {
-    RunResult r = compileDsl(f, iaslbin);
+CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
+    RunResult r = compileDsl(f, iaslbin, waiting);
     if (r.exitStatus != 0) return failure(f, r);
     if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
     removeFile(f.work("dsdt.dsl"));
-    disassemble(f, iaslbin, f.work("dsdt.aml"));
+    disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
     o.report = shortenReport(r.output);
     return o;
 }

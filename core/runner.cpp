@@ -25,7 +25,7 @@ void stopGroup(qint64 pid) {
 }  // namespace
 
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                     int limitSeconds) {
+                     int limitSeconds, const WhileWaiting& waiting) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // Its own group, so that it can be stopped whole; and stopped when this
@@ -55,7 +55,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     bool timedOut = false, tooMuch = false;
     QElapsedTimer clock;
     clock.start();
-    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
         out += p.readAll();
         if (qsizetype(out.size()) > kOutputLimit) {
             tooMuch = true;
@@ -65,6 +65,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
             timedOut = true;
             break;
         }
+        if (waiting) waiting();
     }
     if (timedOut || tooMuch) {
         stopGroup(pid);

@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,15 @@ inline constexpr int kRunLimitSeconds = 600;
 // A program that writes more messages than this is stopped and counts as failed.
 inline constexpr qsizetype kOutputLimit = 16 << 20;
 
+// Called about twenty times a second while a program runs, on the calling
+// thread (a window lets itself repaint in it).
+using WhileWaiting = std::function<void()>;
+
 // No shell is involved: paths with spaces, quotes, $ or line breaks are passed
 // as they are. `cwd` empty means the current folder. The program runs in a
 // process group of its own, which is stopped whole when the program is stopped
 // and swept when it ends.
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
-                     int limitSeconds = kRunLimitSeconds);
+                     int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {});
 
 }  // namespace corvane

@@ -39,6 +39,12 @@ TEST_F(Cli, UsageAndExitCodes) {
     } cases[] = {
         {{"--help"}, 0, "corvane-cli fix"},
         {{"--version"}, 0, "1.2.3"},
+        {{"fix", "--help"}, 0, "--override"},
+        {{"fix", "x.dsl", "-h"}, 0, "Usage: corvane-cli fix"},
+        {{"repair", "--help"}, 0, "Usage: corvane-cli repair"},
+        {{"hack", "--help"}, 0, "Usage: corvane-cli hack"},
+        {{"rules", "--help"}, 0, "Usage: corvane-cli rules"},
+        {{"fix", "-o"}, 2, "needs a file"},
         {{}, 2, "missing command"},
         {{"frobnicate"}, 2, "unknown command"},
         {{"fix"}, 2, "fix needs one FILE"},
@@ -134,6 +140,27 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
     r = cli({"fix", "--workdir", work.string(), "folder.aml"});
     EXPECT_EQ(r.exitStatus, 2) << r.output;
     EXPECT_EQ(readFile(work / "dsdt.aml"), result);
+
+    // Whole headers the disassembler cannot read: its report, exit 2, nothing compiled.
+    const std::string head("DSDT\0\0\0\0\x02\0CORVNEGARBAGE!\x01\0\0\0INTL\x01\0\0\0", 36);
+    struct Unreadable {
+        const char* name;
+        std::string body;
+        const char* says;
+    } unreadable[] = {
+        {"scope.aml", std::string("\x10\x0f\x5c\x2f\x03", 5), "Could not parse ACPI tables"},
+        {"crash.aml", std::string("\x14\xff\xff\xff\x0f", 5), "iasl crashed (signal 11)"},
+    };
+    for (const auto& u : unreadable) {
+        std::string bytes = head + u.body;
+        bytes[4] = char(bytes.size());
+        writeFile(dir / u.name, bytes);
+        r = cli({"fix", "--workdir", work.string(), u.name});
+        EXPECT_EQ(r.exitStatus, 2) << u.name << ": " << r.output;
+        EXPECT_NE(r.output.find(u.says), std::string::npos) << u.name << ": " << r.output;
+        EXPECT_NE(r.output.find("could not be disassembled"), std::string::npos) << u.name << ": " << r.output;
+        EXPECT_EQ(readFile(dir / u.name), bytes);
+    }
 }
 
 TEST_F(Cli, InputInsideTheWorkingFolderIsReadBeforeTheFolderIsCleared) {
