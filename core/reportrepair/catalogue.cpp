@@ -25,6 +25,7 @@ constexpr Row kTable[] = {
     {6136, "id-lower-case-as-method", "Returns an id string with lower-case letters from a method of no arguments, its value unchanged", idAsMethod},
     {6103, "reserved-method", "Turns a reserved name that must be a method into a method of no arguments returning the same value", idAsMethod},
     {6105, "reserved-type-as-method", "Returns a reserved name's value of an unexpected type from a method, through a Local, its value unchanged", valueAsMethod},
+    {6105, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
     {6167, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
 };
 

@@ -58,5 +58,6 @@ std::vector<Change> removeMethodLocalExternal(const Place& p);
 std::vector<Change> declareMissingExternal(const Place& p);
 std::vector<Change> idAsMethod(const Place& p);
 std::vector<Change> valueAsMethod(const Place& p);
+std::vector<Change> returnThroughLocal(const Place& p);
 
 }  // namespace corvane::reportrepair

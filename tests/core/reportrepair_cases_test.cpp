@@ -263,6 +263,37 @@ TEST(ReportRows, ReservedNamesAsMethods) {
                 "             0x01, 0x02\n        }, Local0)\n            Return (Local0)\n        }\n")},
     };
     for (const auto& c : values) check(valueAsMethod, 6105, c);
+
+    auto crs = [&](const std::string& body) {
+        return head + "    Device (DEV1)\n    {\n        Method (_CRS, 0, NotSerialized)\n        {\n" + body + "        }\n    }\n}\n";
+    };
+    auto withObject = [](std::string text, const char* at, const char* object) {
+        const Lines lines(text);
+        const Blocks blocks(text);
+        CompileJudgement report;
+        CompileJudgement::Error e;
+        e.number = 6105;
+        e.line = lines.lineAt(text.find(at));
+        e.object = object;
+        report.list.push_back(e);
+        for (const Change& c : returnThroughLocal({text, lines, blocks, report.list[0], report}))
+            text.replace(c.at, c.length, c.text);
+        return text;
+    };
+    const std::string uses0 = "            Store (Zero, Local7)\n";
+    struct Ret {
+        const char* what;
+        std::string in, out;
+        const char* object;
+    } returns[] = {
+        {"a constant returned by a reserved method", crs("            Return (Zero)  // none\n"),
+         crs("            Store (Zero, Local7)\n            Return (Local7)  // none\n"), "_CRS: found Integer, Buffer required"},
+        {"the next unused Local", crs(uses0 + "            Return (Zero)\n"),
+         crs(uses0 + "            Store (Zero, Local6)\n            Return (Local6)\n"), "_CRS: found Integer, Buffer required"},
+        {"another method's return is left", crs("            Return (Zero)\n"), crs("            Return (Zero)\n"),
+         "_PRS: found Integer, Buffer required"},
+    };
+    for (const auto& r : returns) EXPECT_EQ(withObject(r.in, "Return", r.object), r.out) << r.what;
 }
 
 TEST(ReportRows, TableIsWellFormed) {
