@@ -130,9 +130,10 @@ Nocompilation::Nocompilation(ResultHost* main)
     BevelButton1 =
         button("BevelButton1", QStringLiteral("Gimme my .dsl file anyway dude..."), QRect(140, 299, 321, 22), this);
     closeButton = button("close", QStringLiteral("Close"), QRect(520, 299, 60, 22), this);
-    guard = button("guard", QStringLiteral("Keep only repairs that compile"), QRect(140, 329, 321, 22), this);
+    guard = button("guard", QStringLiteral("Repair until it compiles"), QRect(140, 329, 321, 22), this);
     guard->setToolTip(QStringLiteral(
-        "Repairs the untouched table again and withdraws every repair that adds compiler errors."));
+        "Disassembles the untouched table again with the machine's SSDTs and inferred argument counts, then "
+        "repairs it, withdrawing every repair that adds compiler errors."));
     guardbar = new QProgressBar(this);
     guardbar->setObjectName("guardbar");
     guardbar->setGeometry(470, 329, 110, 22);

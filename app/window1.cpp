@@ -15,13 +15,14 @@
 #include "core/acquire.h"
 #include "core/compiler.h"
 #include "core/guard/guard.h"
+#include "core/tables/acquisition.h"
+#include "core/thorough.h"
 #include "app/ticker.h"
 #include "core/untouched.h"
 #include "core/workfiles.h"
 #include "widgets/identity.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
-#include "app/hackwindow.h"
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
 #include "repair/pass.h"
@@ -64,6 +65,8 @@ QString DropZone::firstAcceptedFile(const QMimeData* data) {
         const QString path = url.toLocalFile();
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("aml") || suffix == QLatin1String("dsl")) return path;
+        // A machine's tables: a folder, an acpidump text, a DSDT of any name.
+        if (looksLikeMachineInput(localPath(path))) return path;
     }
     return {};
 }
@@ -229,7 +232,9 @@ void Window1::openDocument(const QString& file, const QString& applicationIaslbi
 
 void Window1::acquireFromFile(const QString& file, const QString& compiler) {
     const Folders f = Folders::fromExecutable();
-    Acquisition a = acquireFile(f, compiler.toStdString(), localPath(file), dsdtcode);
+    const fs::path input = localPath(file);
+    Acquisition a = isMachineInput(input) ? acquireMachine(f, compiler.toStdString(), input, dsdtcode)
+                                          : acquireFile(f, compiler.toStdString(), input, dsdtcode);
     if (!a.error.empty()) {
         restoreGetButton();
         tell(QStringLiteral("The file could not be loaded:\n") + text(a.error));
@@ -336,33 +341,29 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     if (isRunning()) return;
     RunScope run(*this);
     const Folders f = Folders::fromExecutable();
-    UntouchedSource source = loadUntouchedSource(f, iaslbin.toStdString());
-    if (!source.found) {
-        tell(text(source.error));
+    MachineTables tables = readWorkingTables(f);
+    if (!tables.found()) {
+        tell(text(tables.error));
         return;
     }
     get->setText(kLoadedCaption);
     get->setEnabled(false);
     timerintro->stop();
     passRunning = true;
-    GuardOutcome outcome;
-    std::string failure;
-    try {
-        outcome = guardedRepair(f, iaslbin.toStdString(), source.text, [&progress](int done, int total) {
-            if (progress) progress(done, total);
-            // Repaint and keep timers going; no clicks or drops meanwhile.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
+    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}};
+    state.progress = [&progress](int done, int total) {
+        if (progress) progress(done, total);
+        // Repaint and keep timers going; no clicks or drops meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const bool done = runThorough(state);
     passRunning = false;
-    if (!failure.empty()) {
+    if (!done) {
         restoreGetButton();
-        tell(QStringLiteral("The guarded repair stopped: ") + text(failure));
+        tell(QStringLiteral("The repair stopped: ") + text(state.failure));
         return;
     }
-    dsdtcode = std::move(source.text);
+    dsdtcode = std::move(state.text);
     try {
         writeWorkingText(f, dsdtcode);
     } catch (const FileError& e) {
@@ -370,7 +371,5 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
         tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
         return;
     }
-    compileAndShow(withdrawnReport(outcome));
+    compileAndShow("\n" + thoroughReport(state));
 }
-
-void Window1::openHacks() { openHackWindow(*this); }

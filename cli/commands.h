@@ -18,3 +18,6 @@ int cmdHack(std::vector<std::string> args);
 // The guarded repair used by `fix --guard`: fills `report` with the withdrawn rules.
 std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders& f, const std::string& iaslbin,
                                                          std::string& dsdtcode, std::string& report);
+
+// `fix --thorough` on INPUT (the firmware when empty): the exit status of fix.
+int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log);

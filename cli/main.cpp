@@ -9,6 +9,7 @@
 
 #include "core/acquire.h"
 #include "core/compiler.h"
+#include "core/tables/acquisition.h"
 #include "core/version.h"
 #include "core/workfiles.h"
 #include "cli/commands.h"
@@ -22,8 +23,8 @@ using namespace corvane;
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  corvane-cli fix [--log] [--guard] [--workdir DIR] FILE\n"
-    "  corvane-cli fix [--log] [--guard] [--workdir DIR] --firmware\n"
+    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] INPUT\n"
+    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] --firmware\n"
     "  corvane-cli repair [--log] IN OUT      (- for standard input or output)\n"
     "  corvane-cli hack [--irq] [--rtc] [--gigabyte-hpet] [--dtgp] [--usb-ehci]\n"
     "                   [--speedstep] [--ide] [--usb-uhci] [--compile] [--workdir DIR] IN OUT\n"
@@ -31,8 +32,12 @@ constexpr const char* kUsage =
     "  corvane-cli --help | --version\n"
     "\n"
     "fix      repairs a DSDT (a compiled table when its name contains .aml, else ASL\n"
-    "         source) and compiles it; prints the compiler's report and the working\n"
-    "         folder. Exit status 0: compiled, 1: did not compile, 2: bad usage or input.\n"
+    "         source; also an acpidump text, a folder of tables or a DSDT of any name)\n"
+    "         and compiles it; prints the compiler's report and the working folder.\n"
+    "         Exit status 0: compiled, 1: did not compile, 2: bad usage or input.\n"
+    "--thorough  disassembles with the machine's SSDTs (beside the table, in the\n"
+    "         dump or folder, or the firmware's), infers argument counts of methods\n"
+    "         on no table, then runs the catalogue under the guard.\n"
     "repair   runs the repair pass alone on ASL text.\n"
     "hack     runs the optional hacks on ASL text.\n"
     "rules    lists the repair catalogue in pass order.\n"
@@ -82,7 +87,7 @@ int cmdRepair(std::vector<std::string> args) {
 }
 
 int cmdFix(std::vector<std::string> args) {
-    bool log = false, firmware = false, guard = false;
+    bool log = false, firmware = false, guard = false, thorough = false;
     std::optional<std::string> workdir;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -90,6 +95,7 @@ int cmdFix(std::vector<std::string> args) {
         if (a == "--log") log = true;
         else if (a == "--firmware") firmware = true;
         else if (a == "--guard") guard = true;
+        else if (a == "--thorough") thorough = true;
         else if (a == "--workdir") {
             if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
             workdir = args[++i];
@@ -115,15 +121,19 @@ int cmdFix(std::vector<std::string> args) {
         return 2;
     }
 
+    if (!firmware && !fs::is_regular_file(files[0]) && !fs::is_directory(files[0])) {
+        std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
+        return 2;
+    }
+    if (thorough) return runThoroughFix(f, iaslbin, firmware ? std::string() : files[0], log);
+
     std::string dsdtcode;
     Acquisition a;
     if (firmware) {
         a = acquireFirmware(f, iaslbin, dsdtcode, firmwareTablePath());
+    } else if (isMachineInput(files[0])) {
+        a = acquireMachine(f, iaslbin, files[0], dsdtcode);
     } else {
-        if (!fs::is_regular_file(files[0])) {
-            std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
-            return 2;
-        }
         a = acquireFile(f, iaslbin, files[0], dsdtcode);
     }
     if (!a.error.empty()) {

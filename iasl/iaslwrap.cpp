@@ -5,6 +5,9 @@
 //    argument of the DefinitionBlock header;
 //  - compiling FILE.dsl writes the table beside it as FILE.aml, whatever name
 //    the DefinitionBlock header gives;
+//  - "-d FILE -e T1 T2 ... -fe DECL" disassembles with other tables for the
+//    names FILE uses but does not define, and with a file of declarations
+//    `External (\PATH, MethodObj, N)` for methods found on no table;
 //  - the exit status is the compiler's, and its output goes to our output.
 // The compiler is `iasl` from the search path, or the program that the
 // environment variable CORVANE_IASL names.
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/layout.h"
@@ -64,6 +68,21 @@ bool readAll(const fs::path& p, std::string& out) {
     return true;
 }
 
+std::string withoutFirmwareErrors(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string_view line(text.data() + pos, end - pos);
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line.substr(first, 14) != "Firmware Error") out.append(line);
+        pos = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,9 +90,24 @@ int main(int argc, char** argv) {
     bool disassemble = false;
     std::string input;
     std::vector<std::string> options;
-    for (const auto& a : args) {
+    std::vector<std::string> externalTables;
+    std::string declarations;
+    bool inTables = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-e") {
+            inTables = true;
+            continue;
+        }
+        if (inTables && !a.empty() && a[0] != '-') {
+            externalTables.push_back(a);
+            continue;
+        }
+        inTables = false;
         if (a == "-d") {
             disassemble = true;
+        } else if (a == "-fe" && i + 1 < args.size()) {
+            declarations = args[++i];
         } else if (!a.empty() && a[0] == '-') {
             options.push_back(a);
         } else {
@@ -85,6 +119,16 @@ int main(int argc, char** argv) {
     // iasl reads a backslash in a path as a folder separator: run it inside the
     // input's folder on the bare file name.
     fs::path in(input);
+    // The other tables and the declarations are named relative to the folder
+    // the compiler runs in: the input's, bare names for files beside it.
+    auto besideInput = [&in](const std::string& name) {
+        std::error_code ignored;
+        fs::path p = fs::absolute(name, ignored);
+        if (p.parent_path() == fs::absolute(in, ignored).parent_path()) return p.filename().string();
+        return p.string();
+    };
+    for (auto& t : externalTables) t = besideInput(t);
+    if (!declarations.empty()) declarations = besideInput(declarations);
     if (in.has_parent_path()) {
         std::error_code ec;
         fs::current_path(in.parent_path(), ec);
@@ -116,6 +160,12 @@ int main(int argc, char** argv) {
         dsl += ".dsl";
         fs::remove(dsl, ec);
         options.insert(options.begin(), "-dl");
+        if (!declarations.empty()) options.insert(options.end(), {"-fe", declarations});
+        if (!externalTables.empty()) {
+            options.push_back("-e");
+            options.insert(options.end(), externalTables.begin(), externalTables.end());
+            options.push_back("-d");
+        }
         options.push_back(input);
         int rc = runCompiler(options);
         if (rc != 0) return rc;
@@ -124,6 +174,14 @@ int main(int argc, char** argv) {
             std::printf("\nNo disassembly was written: %s is not a table the disassembler can read.\n", input.c_str());
             return 1;
         }
+        if (text.find("DefinitionBlock") == std::string::npos) {
+            fs::remove(dsl, ec);
+            std::printf("\nThe disassembly of %s is empty.\n", input.c_str());
+            return 1;
+        }
+        // With other tables loaded the disassembler can write its own
+        // complaints ("Firmware Error (ACPI): ...") into the text: not ASL.
+        if (!externalTables.empty() || !declarations.empty()) text = withoutFirmwareErrors(text);
         std::string legacy = corvane::toLegacyLayout(text, in.stem().string() + ".aml");
         std::ofstream out(dsl, std::ios::binary | std::ios::trunc);
         out.write(legacy.data(), static_cast<std::streamsize>(legacy.size()));

@@ -2,6 +2,8 @@
 // compile run, the result windows and the guarded repair button.
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMimeData>
@@ -187,6 +189,36 @@ private slots:
         QMimeData data;
         data.setUrls(urls);
         QCOMPARE(DropZone::firstAcceptedFile(&data), expected);
+    }
+
+    void machineInputsAreTakenByContent() {
+        // The compiled fixture as an acpidump text, as a table of another
+        // name, and in a folder: each is taken and its DSDT repaired.
+        const QByteArray table = readAll(okTable);
+        QString dump = QStringLiteral("DSDT @ 0x00000000BFF5E000\n");
+        for (int off = 0; off < table.size(); off += 16) {
+            dump += QStringLiteral("    %1:").arg(off, 4, 16, QLatin1Char('0')).toUpper();
+            for (int i = off; i < off + 16 && i < table.size(); ++i)
+                dump += QStringLiteral(" %1").arg(uchar(table[i]), 2, 16, QLatin1Char('0')).toUpper();
+            dump += QStringLiteral("\n");
+        }
+        QTemporaryDir inputs;
+        QVERIFY(QDir(inputs.path()).mkdir("machine"));
+        const QString dumpFile = inputs.filePath("acpi.log"), anyName = inputs.filePath("machine/DSDT");
+        QFile d(dumpFile), t(anyName);
+        QVERIFY(d.open(QIODevice::WriteOnly) && d.write(dump.toLatin1()) > 0);
+        QVERIFY(t.open(QIODevice::WriteOnly) && t.write(table) == table.size());
+        d.close();
+        t.close();
+        for (const QString& input : {dumpFile, anyName, inputs.filePath("machine")}) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(input)});
+            QCOMPARE(DropZone::firstAcceptedFile(&data), input);
+            w->show();
+            drop(input);
+            checkSucceeded();
+            QCOMPARE(readAll(work->file("dsdt.orig.aml")), table);
+        }
     }
 
     void dropRunsToVerdict_data() {
@@ -400,7 +432,7 @@ private slots:
         w->Compile();
         checkFailed();
         QPointer<Nocompilation> failed = w->nocompilationWindow();
-        QCOMPARE(failed->guard->text(), QStringLiteral("Keep only repairs that compile"));
+        QCOMPARE(failed->guard->text(), QStringLiteral("Repair until it compiles"));
         QVERIFY(failed->guard->isEnabled());
         QVERIFY(failed->geometry().height() >= 337);
 
@@ -412,6 +444,10 @@ private slots:
         const QString report = w->compilationWindow()->data->toPlainText();
         QVERIFY(report.contains(QStringLiteral("Compilation successful")));
         QVERIFY(report.endsWith(QString::fromStdString(expectedEnd)));
+        // The thorough path ran: the report names the tables it used.
+        QVERIFY2(report.contains(input == "table" ? QStringLiteral("Disassembled with: the DSDT alone")
+                                                  : QStringLiteral("Tables: the ASL source as given")),
+                 qPrintable(report));
         QVERIFY(QString::fromStdString(w->dsdtcode).contains(QStringLiteral("GUIM")));
         // The untouched copy stays, and no other table file is left behind.
         QStringList expected{untouched, "dsdt.aml", "dsdt.dsl"};

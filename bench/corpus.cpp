@@ -1,0 +1,205 @@
+// Benchmark over a corpus of machines: for each machine folder (its DSDT and
+// SSDTs) whether the table compiles after a plain round trip through the
+// disassembler and compiler (the DSDT alone), after `fix`, and after
+// `fix --thorough`; the error numbers left; and the time, the thorough path's
+// also as a multiple of one compile of the same table (the round-trip text,
+// or the thorough result when only that compiles).
+//
+//   corpus [--only ID[,ID...]] [--no-fix] [MACHINES]
+//   (default MACHINES: ../shared/corpus/machines beside the source tree)
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/folders.h"
+#include "core/runner.h"
+#include "core/tables/tables.h"
+#include "core/workfiles.h"
+
+using namespace corvane;
+
+namespace {
+
+template <class F>
+double seconds(F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// "Error    6126 - ..." lines of a report, counted by number.
+std::map<int, int> errorNumbers(const std::string& report) {
+    std::map<int, int> out;
+    std::istringstream in(report);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Error ", 0) != 0) continue;
+        size_t i = 5;
+        while (i < line.size() && line[i] == ' ') ++i;
+        int n = std::atoi(line.c_str() + i);
+        if (n > 0) ++out[n];
+    }
+    return out;
+}
+
+std::string shown(const std::map<int, int>& errors) {
+    std::string s;
+    for (const auto& [n, c] : errors) s += (s.empty() ? "" : " ") + std::to_string(n) + "x" + std::to_string(c);
+    return s.empty() ? "-" : s;
+}
+
+struct Result {
+    bool compiled = false;
+    std::map<int, int> errors;
+    double time = 0;
+};
+
+// The machines folder: given, or ../shared/corpus/machines from the source
+// tree or one of the folders above it, or from the current folder.
+fs::path machinesFolder(const std::string& given) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+    for (fs::path p = fs::weakly_canonical(CORVANE_SOURCE_DIR, ec); !p.empty(); p = p.parent_path()) {
+        fs::path candidate = p / "shared" / "corpus" / "machines";
+        if (fs::is_directory(candidate, ec)) return candidate;
+        if (p == p.parent_path()) break;
+    }
+    return fs::path("..") / "shared" / "corpus" / "machines";
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string given;
+    std::set<std::string> only;
+    bool withFix = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--only" && i + 1 < argc) {
+            std::stringstream ss(argv[++i]);
+            for (std::string id; std::getline(ss, id, ',');) only.insert(id);
+        } else if (a == "--no-fix") {
+            withFix = false;
+        } else {
+            given = a;
+        }
+    }
+    const fs::path machines = machinesFolder(given);
+    std::error_code ec;
+    if (!fs::is_directory(machines, ec)) {
+        std::cerr << "corpus: no machines folder at " << machines << "\n";
+        return 2;
+    }
+    Folders bundle = Folders::fromExecutable();
+    const fs::path cli = executableFolder() / "corvane-cli";
+    const fs::path compiler = bundle.resource("iasl64");
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::cerr << "corpus: no scratch folder\n";
+        return 2;
+    }
+    const fs::path work = fs::path(scratch.path().toStdString());
+
+    std::vector<fs::path> list;
+    for (const auto& e : fs::directory_iterator(machines, ec))
+        if (e.is_directory() && (only.empty() || only.count(e.path().filename().string()))) list.push_back(e.path());
+    std::sort(list.begin(), list.end());
+
+    std::printf("%-14s %-5s %-5s %-5s %8s %8s %8s %8s %6s  %s\n", "machine", "plain", "fix", "thor", "compile",
+                "fix s", "thor s", "thor/c", "ssdts", "errors left after thorough");
+    int plainOk = 0, fixOk = 0, thoroughOk = 0, regressions = 0, counted = 0;
+    std::map<int, int> plainLeft, fixLeft, thoroughLeft;  // error number -> machines showing it
+    std::vector<double> ratios;
+    double totalPlain = 0, totalFix = 0, totalThorough = 0;
+    for (const fs::path& m : list) {
+        MachineTables t = readMachineTables(m);
+        if (!t.found()) {
+            std::printf("%-14s %s\n", m.filename().c_str(), t.error.c_str());
+            continue;
+        }
+        const fs::path dsdtFile = m / t.dsdt.origin;
+        ++counted;
+        // Plain round trip: the DSDT alone, disassembled and compiled.
+        Result plain;
+        double oneCompile = 0;
+        {
+            fs::path dir = work / "plain";
+            fs::remove_all(dir, ec);
+            fs::create_directories(dir, ec);
+            writeFile(dir / "dsdt.aml", t.dsdt.bytes);
+            plain.time = seconds([&] {
+                runProgram(compiler, {"-d", "./dsdt.aml"}, dir);
+                RunResult r;
+                oneCompile = seconds([&] { r = runProgram(compiler, {(dir / "dsdt.dsl").string()}, dir); });
+                plain.compiled = r.exitStatus == 0;
+                plain.errors = errorNumbers(r.output);
+            });
+        }
+        auto runCli = [&](std::vector<std::string> args) {
+            Result res;
+            fs::path dir = work / "cli";
+            fs::remove_all(dir, ec);
+            args.insert(args.begin() + 1, {"--workdir", dir.string()});
+            args.push_back(dsdtFile.string());
+            RunResult r;
+            res.time = seconds([&] { r = runProgram(cli, args); });
+            res.compiled = r.exitStatus == 0;
+            res.errors = errorNumbers(r.output);
+            return res;
+        };
+        Result fix = withFix ? runCli({"fix"}) : Result{};
+        Result thorough = runCli({"fix", "--thorough"});
+        plainOk += plain.compiled;
+        fixOk += fix.compiled;
+        thoroughOk += thorough.compiled;
+        regressions += plain.compiled && !thorough.compiled;
+        for (const auto& [n, c] : plain.errors) ++plainLeft[n];
+        for (const auto& [n, c] : fix.errors) ++fixLeft[n];
+        for (const auto& [n, c] : thorough.errors) ++thoroughLeft[n];
+        // A compile stopped by syntax errors ends early: when the round trip
+        // did not compile, one compile is timed on the thorough result instead.
+        if (!plain.compiled && thorough.compiled) {
+            const fs::path dir = work / "cli";
+            RunResult r;
+            const double t1 = seconds([&] { r = runProgram(compiler, {(dir / "dsdt.dsl").string()}, dir); });
+            if (r.exitStatus == 0) oneCompile = t1;
+        }
+        const double ratio = oneCompile > 0 ? thorough.time / oneCompile : 0;
+        ratios.push_back(ratio);
+        totalPlain += plain.time;
+        totalFix += fix.time;
+        totalThorough += thorough.time;
+        std::printf("%-14s %-5s %-5s %-5s %8.2f %8.2f %8.2f %8.1f %6zu  %s\n", m.filename().c_str(),
+                    plain.compiled ? "yes" : "no", withFix ? (fix.compiled ? "yes" : "no") : "-",
+                    thorough.compiled ? "yes" : "no", oneCompile, fix.time, thorough.time, ratio, t.ssdts.size(),
+                    shown(thorough.errors).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("\nTotal over %d machines:\n", counted);
+    std::printf("  compile after a plain round trip: %d\n", plainOk);
+    if (withFix) std::printf("  compile after fix:                %d\n", fixOk);
+    std::printf("  compile after fix --thorough:     %d\n", thoroughOk);
+    std::printf("  compiled plainly but not thoroughly: %d\n", regressions);
+    std::printf("  machines showing each error number (plain / fix / thorough):\n");
+    std::set<int> numbers;
+    for (auto* m : {&plainLeft, &fixLeft, &thoroughLeft})
+        for (const auto& [n, c] : *m) numbers.insert(n);
+    for (int n : numbers)
+        std::printf("    %d: %d / %d / %d\n", n, plainLeft[n], withFix ? fixLeft[n] : 0, thoroughLeft[n]);
+    std::printf("  time: plain %.1f s, fix %.1f s, thorough %.1f s\n", totalPlain, totalFix, totalThorough);
+    std::printf("  thorough time in compiles: median %.1f, largest %.1f\n", median(ratios),
+                ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()));
+    return 0;
+}

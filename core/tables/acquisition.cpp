@@ -1,0 +1,73 @@
+// Machine inputs in the working folder (see acquisition.h).
+#include "core/tables/acquisition.h"
+
+#include <fstream>
+
+#include "core/compiler.h"
+#include "core/tables/acpidump.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+
+void keepMachineTables(const Folders& f, const MachineTables& t) {
+    clearWorkingFolder(f);
+    if (t.kind == MachineTables::Kind::Source) {
+        writeFile(f.work("dsdt.orig.dsl"), t.source);
+        keepSsdts(f, {});
+        return;
+    }
+    writeFile(f.work("dsdt.orig.aml"), t.dsdt.bytes);
+    keepSsdts(f, t.ssdts);
+}
+
+bool isMachineInput(const fs::path& input) {
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) return true;
+    if (!fs::is_regular_file(input, ec)) return false;
+    if (!looksLikeMachineInput(input)) return false;
+    MachineTables t = readMachineTables(input);
+    return t.found() && t.kind != MachineTables::Kind::Source;
+}
+
+bool looksLikeMachineInput(const fs::path& input) {
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) return true;
+    std::ifstream in(input, std::ios::binary);
+    if (!in) return false;
+    std::string head(64 * 1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head.rfind("DSDT", 0) == 0 || looksLikeAcpidump(head);
+}
+
+Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode) {
+    Acquisition a;
+    MachineTables t = readMachineTables(input);
+    if (!t.found()) {
+        a.error = t.error;
+        return a;
+    }
+    try {
+        keepMachineTables(f, t);
+        if (t.kind == MachineTables::Kind::Source) {
+            writeFile(f.work("dsdt.dsl"), t.source);
+            dsdtcode = loadWorkingText(f);
+            a.loaded = true;
+            return a;
+        }
+        writeFile(f.work("dsdt.aml"), t.dsdt.bytes);
+        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.aml"}, f.working);
+        a.disassembled = true;
+        a.disassemblerStatus = r.exitStatus;
+        a.disassemblerOutput = r.output;
+        if (r.exitStatus == 0) {
+            dsdtcode = loadWorkingText(f);
+            a.loaded = true;
+        }
+    } catch (const FileError& e) {
+        a.error = e.what();
+    }
+    return a;
+}
+
+}  // namespace corvane

@@ -1,0 +1,344 @@
+// Reading a machine's tables from the places they are found (see tables.h).
+#include "core/tables/tables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+
+#include "core/acpitable.h"
+#include "core/tables/acpidump.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// File names in the order a person counts them: ssdt2 before ssdt10.
+bool naturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool da = std::isdigit(static_cast<unsigned char>(a[i])), db = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (da && db) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie]))) ++ie;
+            while (je < b.size() && std::isdigit(static_cast<unsigned char>(b[je]))) ++je;
+            std::string_view na(a.data() + i, ie - i), nb(b.data() + j, je - j);
+            while (na.size() > 1 && na[0] == '0') na.remove_prefix(1);
+            while (nb.size() > 1 && nb[0] == '0') nb.remove_prefix(1);
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (na != nb) return na < nb;
+            i = ie;
+            j = je;
+            continue;
+        }
+        const char ca = static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
+        const char cb = static_cast<char>(std::tolower(static_cast<unsigned char>(b[j])));
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+// Up to `limit` bytes from the start of the file; false with `error` set when
+// it cannot be read or is larger than `whole` allows.
+bool readStart(const fs::path& p, std::size_t limit, std::string& out, std::string& error) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    out.assign(limit, '\0');
+    in.read(out.data(), static_cast<std::streamsize>(limit));
+    out.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+// A whole table file, bounded.
+bool readTableFile(const fs::path& p, std::string& out, std::string& error) {
+    std::error_code ec;
+    auto size = fs::file_size(p, ec);
+    if (ec) {
+        error = "cannot be read";
+        return false;
+    }
+    if (size > kMaxTableFileBytes) {
+        error = "is larger than " + std::to_string(kMaxTableFileBytes >> 20) + " MiB, more than any table";
+        return false;
+    }
+    return readStart(p, static_cast<size_t>(size), out, error);
+}
+
+std::string signatureOf(const fs::path& p) {
+    std::string head, error;
+    if (!readStart(p, 4, head, error) || head.size() < 4) return {};
+    return head;
+}
+
+// Adds an SSDT unless it repeats one already taken or the cap is reached.
+void addSsdt(MachineTables& t, MachineTable table, std::set<std::string>& seen, size_t& overCap) {
+    if (!seen.insert(table.bytes).second) {
+        t.notes.push_back(table.origin + " is a copy of an SSDT already used; skipped");
+        return;
+    }
+    if (t.ssdts.size() >= kMaxSsdts) {
+        ++overCap;
+        return;
+    }
+    t.ssdts.push_back(std::move(table));
+}
+
+void noteOverCap(MachineTables& t, size_t overCap) {
+    if (overCap)
+        t.notes.push_back(std::to_string(overCap) + " SSDTs beyond the first " + std::to_string(kMaxSsdts) +
+                          " were not used");
+}
+
+// The files of a folder in natural order, at most kMaxFolderEntries.
+std::vector<fs::path> folderFiles(const fs::path& folder, MachineTables& t) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    size_t seen = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (++seen > kMaxFolderEntries) {
+            t.notes.push_back("the folder " + folder.string() + " holds more than " +
+                              std::to_string(kMaxFolderEntries) + " entries; the rest were not looked at");
+            break;
+        }
+        std::error_code fe;
+        if (it->is_regular_file(fe)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return naturalLess(a.filename().string(), b.filename().string()); });
+    return files;
+}
+
+// SSDTs of `folder` (not `except`): files whose first four bytes say SSDT,
+// or, with `byName`, files whose name begins with SSDT. Files whose name
+// promises an SSDT but that are not one are noted.
+void takeSsdts(MachineTables& t, const fs::path& folder, const fs::path& except, bool byName) {
+    std::set<std::string> seen;
+    size_t overCap = 0;
+    std::error_code ec;
+    for (const fs::path& p : folderFiles(folder, t)) {
+        if (!except.empty() && fs::equivalent(p, except, ec)) continue;
+        const std::string name = p.filename().string();
+        const bool named = lower(name).rfind("ssdt", 0) == 0;
+        if (byName && !named) continue;
+        if (signatureOf(p) != "SSDT") {
+            if (named) t.notes.push_back(name + " is not an SSDT; skipped");
+            continue;
+        }
+        MachineTable table{name, {}};
+        std::string error;
+        if (!readTableFile(p, table.bytes, error)) {
+            t.notes.push_back(name + " " + error + "; skipped");
+            continue;
+        }
+        if (std::string why = tableProblem(table.bytes, "SSDT"); !why.empty()) {
+            t.notes.push_back(name + ": " + why + "; skipped");
+            continue;
+        }
+        addSsdt(t, std::move(table), seen, overCap);
+    }
+    noteOverCap(t, overCap);
+}
+
+MachineTables fromDump(std::string_view text) {
+    MachineTables t;
+    t.kind = MachineTables::Kind::Acpidump;
+    DumpContents dump = readAcpidump(text);
+    t.notes = dump.notes;
+    std::set<std::string> seen;
+    size_t overCap = 0, ssdtNumber = 0;
+    bool haveDsdt = false;
+    for (DumpedTable& d : dump.tables) {
+        if (d.signature != "DSDT" && d.signature != "SSDT") continue;
+        const std::string origin =
+            d.signature == "SSDT" ? "SSDT #" + std::to_string(++ssdtNumber) + " of the dump" : "the DSDT of the dump";
+        if (!d.problem.empty()) {
+            t.notes.push_back(origin + " is skipped: " + d.problem);
+            continue;
+        }
+        if (d.signature == "DSDT") {
+            if (haveDsdt) {
+                t.notes.push_back("the dump holds a second DSDT; the first is used");
+                continue;
+            }
+            haveDsdt = true;
+            t.dsdt = {origin, std::move(d.bytes)};
+        } else {
+            addSsdt(t, {origin, std::move(d.bytes)}, seen, overCap);
+        }
+    }
+    noteOverCap(t, overCap);
+    if (!haveDsdt) t.error = "the acpidump text holds no whole DSDT";
+    return t;
+}
+
+MachineTables fromFolder(const fs::path& folder) {
+    MachineTables t;
+    t.kind = MachineTables::Kind::Folder;
+    fs::path dsdt;
+    for (const fs::path& p : folderFiles(folder, t)) {
+        if (signatureOf(p) != "DSDT") continue;
+        if (dsdt.empty()) dsdt = p;
+        else t.notes.push_back(p.filename().string() + " is a second DSDT; " + dsdt.filename().string() + " is used");
+    }
+    if (dsdt.empty()) {
+        t.error = "the folder " + folder.string() + " holds no DSDT";
+        return t;
+    }
+    std::string error;
+    t.dsdt.origin = dsdt.filename().string();
+    if (!readTableFile(dsdt, t.dsdt.bytes, error)) {
+        t.error = dsdt.string() + " " + error;
+        return t;
+    }
+    takeSsdts(t, folder, dsdt, false);
+    return t;
+}
+
+}  // namespace
+
+MachineTables readMachineTables(const fs::path& input) {
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) return fromFolder(input);
+    MachineTables t;
+    if (!fs::is_regular_file(input, ec)) {
+        t.error = input.string() + " is not a readable file or folder";
+        return t;
+    }
+    auto size = fs::file_size(input, ec);
+    std::string error, head;
+    if (ec || !readStart(input, 64 * 1024, head, error)) {
+        t.error = input.string() + " cannot be read";
+        return t;
+    }
+    const std::string name = input.filename().string();
+    if (looksLikeAcpidump(head)) {
+        if (size > kMaxDumpFileBytes) {
+            t.error = input.string() + " is larger than " + std::to_string(kMaxDumpFileBytes >> 20) +
+                      " MiB, more than any machine's acpidump";
+            return t;
+        }
+        std::string text;
+        if (!readStart(input, static_cast<size_t>(size), text, error)) {
+            t.error = input.string() + " " + error;
+            return t;
+        }
+        t = fromDump(text);
+        if (!t.found()) t.error = input.string() + ": " + t.error;
+        return t;
+    }
+    if (head.size() >= 4 && head.compare(0, 4, "DSDT") == 0) {
+        t.kind = MachineTables::Kind::TableFile;
+        t.dsdt.origin = name;
+        if (!readTableFile(input, t.dsdt.bytes, error)) {
+            t.error = input.string() + " " + error;
+            return t;
+        }
+        if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) t.notes.push_back(name + ": " + why);
+        takeSsdts(t, input.parent_path().empty() ? fs::path(".") : input.parent_path(), input, false);
+        return t;
+    }
+    if (head.size() >= 4 && head.compare(0, 4, "SSDT") == 0) {
+        t.error = input.string() + " is an SSDT; give the machine's DSDT (the SSDTs beside it are used with it)";
+        return t;
+    }
+    if (head.find("DefinitionBlock") != std::string::npos) {
+        t.kind = MachineTables::Kind::Source;
+        try {
+            t.source = readFile(input);
+        } catch (const FileError& e) {
+            t.error = e.what();
+        }
+        return t;
+    }
+    t.error = input.string() + " is neither a DSDT, an acpidump text nor ASL source";
+    return t;
+}
+
+MachineTables readFirmwareTables(const fs::path& dsdt) {
+    MachineTables t;
+    t.kind = MachineTables::Kind::Firmware;
+    std::string error;
+    t.dsdt.origin = dsdt.string();
+    if (!readTableFile(dsdt, t.dsdt.bytes, error)) {
+        t.error = "The firmware´s DSDT could not be read from " + dsdt.string() +
+                  ". Reading it needs administrator rights (run as root) and a machine with ACPI.";
+        return t;
+    }
+    if (t.dsdt.bytes.empty()) {
+        t.error = "The firmware´s DSDT at " + dsdt.string() + " is empty.";
+        return t;
+    }
+    takeSsdts(t, dsdt.parent_path().empty() ? fs::path(".") : dsdt.parent_path(), dsdt, true);
+    return t;
+}
+
+std::string describeTables(const MachineTables& t) {
+    std::string out;
+    if (t.kind == MachineTables::Kind::Source) return "the ASL source as given (no tables)";
+    out = "DSDT (" + t.dsdt.origin + ")";
+    if (t.ssdts.empty()) return out + ", no SSDT";
+    out += ", " + std::to_string(t.ssdts.size()) + (t.ssdts.size() == 1 ? " SSDT" : " SSDTs") + " (";
+    for (size_t i = 0; i < t.ssdts.size(); ++i) out += (i ? ", " : "") + t.ssdts[i].origin;
+    return out + ")";
+}
+
+fs::path keptSsdtPath(const Folders& f, size_t number) {
+    return f.working / ("ssdt" + std::to_string(number) + ".orig.aml");
+}
+
+void keepSsdts(const Folders& f, const std::vector<MachineTable>& ssdts) {
+    std::error_code ec;
+    for (size_t i = ssdts.size() + 1; i <= kMaxSsdts && fs::exists(keptSsdtPath(f, i), ec); ++i)
+        removeFile(keptSsdtPath(f, i));
+    for (size_t i = 0; i < ssdts.size(); ++i) writeFile(keptSsdtPath(f, i + 1), ssdts[i].bytes);
+}
+
+MachineTables readWorkingTables(const Folders& f) {
+    std::error_code ec;
+    std::string error;
+    MachineTables t;
+    if (fs::is_regular_file(f.work("dsdt.orig.aml"), ec)) {
+        t.kind = MachineTables::Kind::TableFile;
+        t.dsdt.origin = "dsdt.orig.aml";
+        if (!readTableFile(f.work("dsdt.orig.aml"), t.dsdt.bytes, error)) {
+            t.error = "dsdt.orig.aml " + error;
+            return t;
+        }
+        std::set<std::string> seen;
+        size_t overCap = 0;
+        for (size_t i = 1; i <= kMaxSsdts && fs::is_regular_file(keptSsdtPath(f, i), ec); ++i) {
+            MachineTable table{keptSsdtPath(f, i).filename().string(), {}};
+            if (readTableFile(keptSsdtPath(f, i), table.bytes, error) && tableProblem(table.bytes, "SSDT").empty())
+                addSsdt(t, std::move(table), seen, overCap);
+        }
+        return t;
+    }
+    if (fs::is_regular_file(f.work("dsdt.orig.dsl"), ec)) {
+        t.kind = MachineTables::Kind::Source;
+        try {
+            t.source = readFile(f.work("dsdt.orig.dsl"));
+        } catch (const FileError& e) {
+            t.error = e.what();
+        }
+        return t;
+    }
+    t.error = "There is no untouched copy of the table (dsdt.orig.aml or dsdt.orig.dsl) in the working folder.";
+    return t;
+}
+
+}  // namespace corvane

@@ -1,0 +1,90 @@
+// The stages of the thorough path and the engine that runs them (see thorough.h).
+#include "core/thorough.h"
+
+#include "core/guard/guard.h"
+#include "core/tables/disassembly.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+namespace {
+
+// A disassembly of the machine's DSDT, with the SSDTs that do not conflict and
+// the argument counts inferred for methods on no table. ASL source given as
+// input is taken as it is.
+void machineDisassembly(ThoroughState& s) {
+    s.report.push_back("Tables: " + describeTables(s.tables));
+    for (const auto& n : s.tables.notes) s.report.push_back("Note: " + n);
+    if (s.tables.kind == MachineTables::Kind::Source) {
+        s.text = s.tables.source;
+        return;
+    }
+    if (s.progress) s.progress(0, 1);
+    MachineDisassembly d = disassembleMachine(s.folders, s.iaslbin, s.tables, [&s] {
+        if (s.progress) s.progress(0, 1);
+    });
+    if (!d.ok) {
+        s.failure = "The DSDT could not be disassembled:\n" + d.error;
+        return;
+    }
+    s.text = std::move(d.text);
+    std::string used;
+    for (size_t i : d.used) used += (used.empty() ? "" : ", ") + s.tables.ssdts[i].origin;
+    s.report.push_back("Disassembled with: " + (used.empty() ? std::string("the DSDT alone") : "DSDT, " + used));
+    for (const auto& n : d.notes) s.report.push_back("Note: " + n);
+    if (d.declarations.empty()) {
+        s.report.push_back("Declarations inferred: none");
+    } else {
+        s.report.push_back("Declarations inferred:");
+        for (const auto& line : d.declarations) s.report.push_back("    " + line);
+    }
+    s.report.push_back("Disassembly: " + std::to_string(d.disassemblies) + " disassembler runs, " +
+                       std::to_string(d.compiles) + " compiles");
+    if (s.progress) s.progress(1, 1);
+}
+
+// The catalogue, keeping only the repairs that do not add compiler errors.
+void guardedCatalogue(ThoroughState& s) {
+    GuardOutcome o = guardedRepair(s.folders, s.iaslbin, s.text, [&s](int done, int total) {
+        if (s.progress) s.progress(done, total);
+    });
+    s.log.insert(s.log.end(), o.log.begin(), o.log.end());
+    std::string withdrawn = withdrawnReport(o);
+    size_t pos = 0;
+    while (pos < withdrawn.size()) {
+        size_t end = withdrawn.find('\n', pos);
+        if (end == std::string::npos) end = withdrawn.size();
+        if (end > pos) s.report.push_back(withdrawn.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
+constexpr ThoroughStage kStages[] = {
+    {"machine disassembly", "disassembles the DSDT with the machine's SSDTs and inferred argument counts",
+     machineDisassembly},
+    {"guarded catalogue", "runs the repair catalogue, withdrawing every repair that adds compiler errors",
+     guardedCatalogue},
+};
+
+}  // namespace
+
+std::span<const ThoroughStage> thoroughStages() { return kStages; }
+
+bool runThorough(ThoroughState& state, std::span<const ThoroughStage> stages) {
+    for (const ThoroughStage& stage : stages) {
+        try {
+            stage.run(state);
+        } catch (const std::exception& e) {
+            state.failure = std::string(stage.name) + " stopped: " + e.what();
+        }
+        if (!state.failure.empty()) return false;
+    }
+    return true;
+}
+
+std::string thoroughReport(const ThoroughState& state) {
+    std::string out;
+    for (const auto& line : state.report) out += line + "\n";
+    return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,321 @@
+// A machine's tables: reading them from a firmware folder, a table file and the
+// SSDTs beside it, an acpidump text and a folder; disassembling with them, with
+// conflicting and broken SSDTs left out; and inferring the argument counts of
+// methods on no table. The tables are compiled from small sources at test time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/acpitable.h"
+#include "core/runner.h"
+#include "core/tables/acpidump.h"
+#include "core/tables/disassembly.h"
+#include "core/tables/tables.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+namespace {
+
+const fs::path kBundle = CORVANE_BUNDLE_DIR;
+const fs::path kCli = kBundle / "bin" / "corvane-cli";
+
+// Calls a two-argument method of an SSDT, and a method on no table under
+// CondRefOf twice. Compiled without declarations (-f), as old firmware was.
+const char* kDsdt = R"(DefinitionBlock ("dsdt.aml", "DSDT", 2, "CORVAN", "FIXTURE", 1)
+{
+    Method (TEST, 2, NotSerialized)
+    {
+        Local0 = \_SB.SADD (Arg0, Arg1)
+        If (CondRefOf (\MDBG))
+        {
+            Return (\MDBG (Arg0))
+        }
+        Return (Local0)
+    }
+    Method (DBG2, 1, NotSerialized)
+    {
+        If (CondRefOf (\MDBG))
+        {
+            \MDBG (Arg0)
+        }
+        Return (Zero)
+    }
+}
+)";
+
+const char* kSsdt = R"(DefinitionBlock ("ssdt.aml", "SSDT", 2, "CORVAN", "SADDTBL", 1)
+{
+    Scope (\_SB)
+    {
+        Method (SADD, 2, NotSerialized)
+        {
+            Return (Add (Arg0, Arg1))
+        }
+    }
+}
+)";
+
+// Defines the same name as kSsdt: the disassembler fails with both.
+const char* kSameName = R"(DefinitionBlock ("same.aml", "SSDT", 2, "CORVAN", "SAMENAME", 1)
+{
+    Scope (\_SB)
+    {
+        Method (SADD, 2, NotSerialized)
+        {
+            Return (Subtract (Arg0, Arg1))
+        }
+    }
+}
+)";
+
+// An SSDT whose header is fine and whose content is no AML.
+std::string brokenSsdt() {
+    const std::string body = "\xff\xfe\x01\x02 this is no AML at all";
+    std::string t = "SSDT" + std::string(4, '\0') + std::string("\x02\x00", 2) + "CORVAN" + "BROKEN01" +
+                    std::string("\x01\0\0\0", 4) + "INTL" + std::string("\x01\0\0\0", 4) + body;
+    const uint32_t len = uint32_t(t.size());
+    for (int i = 0; i < 4; ++i) t[4 + i] = char((len >> (8 * i)) & 0xff);
+    t[9] = char(tableChecksum(t));
+    return t;
+}
+
+// The acpidump text of the tables, in its usual layout.
+std::string dumpText(const std::vector<std::pair<std::string, std::string>>& tables) {
+    std::string out;
+    for (const auto& [sig, bytes] : tables) {
+        out += sig + " @ 0x0000000000000000\n";
+        for (size_t off = 0; off < bytes.size(); off += 16) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "    %04zX:", off);
+            out += buf;
+            std::string chars;
+            for (size_t i = off; i < off + 16 && i < bytes.size(); ++i) {
+                std::snprintf(buf, sizeof buf, " %02X", unsigned(uint8_t(bytes[i])));
+                out += buf;
+                chars += (bytes[i] >= 0x20 && bytes[i] < 0x7f) ? bytes[i] : '.';
+            }
+            out += "  " + chars + "\n";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+class Tables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        build = fs::temp_directory_path() / "corvane tables fixtures";
+        fs::remove_all(build);
+        fs::create_directories(build);
+        dsdt = compiled("dsdt", kDsdt);
+        ssdt = compiled("ssdt", kSsdt);
+        sameName = compiled("same", kSameName);
+    }
+    static void TearDownTestSuite() { fs::remove_all(build); }
+
+    static std::string compiled(const std::string& name, const char* source) {
+        writeFile(build / (name + ".dsl"), source);
+        runProgram(kBundle / "Resources" / "iasl64", {"-f", (build / (name + ".dsl")).string()}, build);
+        std::string aml = readFile(build / (name + ".aml"));
+        EXPECT_EQ(tableProblem(aml), "") << name;
+        return aml;
+    }
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("corvane tables " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    MachineDisassembly disassemble(std::vector<std::string> ssdts) {
+        MachineTables t;
+        t.kind = MachineTables::Kind::TableFile;
+        t.dsdt = {"dsdt", dsdt};
+        for (size_t i = 0; i < ssdts.size(); ++i) t.ssdts.push_back({"ssdt" + std::to_string(i + 1), ssdts[i]});
+        Folders f{kBundle / "Resources", dir / "work"};
+        return disassembleMachine(f, "iasl64", t);
+    }
+
+    static inline fs::path build;
+    static inline std::string dsdt, ssdt, sameName;
+    fs::path dir;
+};
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+TEST_F(Tables, SsdtMethodsAndInferredCountsMakeTheCallsWhole) {
+    // Alone, the disassembler writes `Return (\MDBG)` and a stray `Arg0`.
+    MachineDisassembly alone = disassemble({});
+    ASSERT_TRUE(alone.ok) << alone.error;
+    EXPECT_EQ(alone.score.syntaxErrors, 0) << alone.text;
+    EXPECT_TRUE(has(alone.text, "MDBG (Arg0)")) << alone.text;
+    // Without the SSDT the count of SADD is inferred as well.
+    EXPECT_TRUE(has(alone.text, "SADD (Arg0, Arg1)")) << alone.text;
+    ASSERT_EQ(alone.declarations.size(), 2u);
+    EXPECT_EQ(alone.declarations[0], "External (\\MDBG, MethodObj, 1)");
+    EXPECT_EQ(alone.declarations[1], "External (\\_SB_.SADD, MethodObj, 2)");
+
+    // With the SSDT, SADD is known and only MDBG is inferred.
+    MachineDisassembly with = disassemble({ssdt});
+    ASSERT_TRUE(with.ok) << with.error;
+    EXPECT_EQ(with.used, std::vector<size_t>{0});
+    EXPECT_TRUE(has(with.text, "External (_SB_.SADD, MethodObj)    // 2 Arguments")) << with.text;
+    ASSERT_EQ(with.declarations.size(), 1u);
+    EXPECT_EQ(with.declarations[0], "External (\\MDBG, MethodObj, 1)");
+    EXPECT_EQ(with.score.syntaxErrors, 0);
+}
+
+TEST_F(Tables, SsdtsTheDisassemblerFailsWithAreLeftOut) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> ssdts;
+        std::vector<size_t> used, leftOut;
+    } cases[] = {
+        {"two SSDTs define the same name", {ssdt, sameName}, {0}, {1}},
+        {"an SSDT is no AML", {brokenSsdt(), ssdt}, {1}, {0}},
+    };
+    for (const auto& c : cases) {
+        MachineDisassembly d = disassemble(c.ssdts);
+        ASSERT_TRUE(d.ok) << c.what << d.error;
+        EXPECT_EQ(d.used, c.used) << c.what;
+        EXPECT_EQ(d.leftOut, c.leftOut) << c.what;
+        EXPECT_TRUE(has(d.text, "SADD (Arg0, Arg1)")) << c.what;
+        EXPECT_EQ(d.score.syntaxErrors, 0) << c.what;
+    }
+}
+
+TEST_F(Tables, InputsOfEveryKind) {
+    // A table file of any name, with SSDTs beside it recognised by content.
+    fs::create_directories(dir / "file");
+    writeFile(dir / "file" / "machine.bin", dsdt);
+    writeFile(dir / "file" / "ssdt1.dat", ssdt);
+    writeFile(dir / "file" / "SSDT-2.aml", sameName);
+    writeFile(dir / "file" / "ssdt3.aml", "not a table");
+    writeFile(dir / "file" / "notes.txt", "unrelated");
+    MachineTables t = readMachineTables(dir / "file" / "machine.bin");
+    ASSERT_TRUE(t.found()) << t.error;
+    EXPECT_EQ(t.kind, MachineTables::Kind::TableFile);
+    ASSERT_EQ(t.ssdts.size(), 2u);
+    EXPECT_EQ(t.ssdts[0].origin, "SSDT-2.aml");
+    EXPECT_EQ(t.ssdts[1].origin, "ssdt1.dat");
+    ASSERT_EQ(t.notes.size(), 1u);
+    EXPECT_TRUE(has(t.notes[0], "ssdt3.aml is not an SSDT")) << t.notes[0];
+
+    // The same as a folder.
+    t = readMachineTables(dir / "file");
+    EXPECT_EQ(t.kind, MachineTables::Kind::Folder);
+    EXPECT_EQ(t.dsdt.origin, "machine.bin");
+    EXPECT_EQ(t.ssdts.size(), 2u);
+
+    // The firmware's folder: SSDTs by name.
+    fs::create_directories(dir / "fw");
+    writeFile(dir / "fw" / "DSDT", dsdt);
+    writeFile(dir / "fw" / "SSDT1", ssdt);
+    writeFile(dir / "fw" / "FACP", ssdt);
+    t = readFirmwareTables(dir / "fw" / "DSDT");
+    ASSERT_TRUE(t.found()) << t.error;
+    ASSERT_EQ(t.ssdts.size(), 1u);
+    EXPECT_EQ(t.ssdts[0].origin, "SSDT1");
+
+    // An acpidump text, whatever its name.
+    writeFile(dir / "acpi.log", dumpText({{"SSDT", ssdt}, {"FACP", std::string(60, 'x')}, {"DSDT", dsdt}}));
+    t = readMachineTables(dir / "acpi.log");
+    ASSERT_TRUE(t.found()) << t.error;
+    EXPECT_EQ(t.kind, MachineTables::Kind::Acpidump);
+    EXPECT_EQ(t.dsdt.bytes, dsdt);
+    ASSERT_EQ(t.ssdts.size(), 1u);
+    EXPECT_EQ(t.ssdts[0].bytes, ssdt);
+}
+
+TEST_F(Tables, BadInputsSayWhyAndKeepWhatWorks) {
+    const std::string dump = dumpText({{"DSDT", dsdt}, {"SSDT", ssdt}, {"SSDT", sameName}});
+    // Truncated in the last table: the tables before it are used.
+    writeFile(dir / "cut.txt", dump.substr(0, dump.size() - 200));
+    MachineTables t = readMachineTables(dir / "cut.txt");
+    ASSERT_TRUE(t.found()) << t.error;
+    EXPECT_EQ(t.ssdts.size(), 1u);
+    ASSERT_EQ(t.notes.size(), 1u);
+    EXPECT_TRUE(has(t.notes[0], "SSDT #2 of the dump is skipped")) << t.notes[0];
+    EXPECT_TRUE(has(t.notes[0], "truncated")) << t.notes[0];
+
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* error;
+    } cases[] = {
+        {"nodsdt.txt", dumpText({{"SSDT", ssdt}}), "holds no whole DSDT"},
+        {"cutdsdt.txt", dump.substr(0, 300), "holds no whole DSDT"},
+        {"alone.aml", ssdt, "is an SSDT"},
+        {"junk.bin", std::string("\x7f" "ELF\x02\x01", 6), "neither a DSDT"},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir / c.name, c.content);
+        t = readMachineTables(dir / c.name);
+        EXPECT_TRUE(has(t.error, c.error)) << c.name << ": " << t.error;
+    }
+    EXPECT_TRUE(has(readMachineTables(dir / "none").error, "not a readable file or folder"));
+
+    // 100 SSDTs: the first ones up to the cap are used, copies once.
+    fs::create_directories(dir / "many");
+    writeFile(dir / "many" / "dsdt.aml", dsdt);
+    for (int i = 1; i <= 100; ++i) {
+        std::string s = ssdt;
+        setOemRevision(s, uint32_t(i));
+        writeFile(dir / "many" / ("ssdt" + std::to_string(i) + ".aml"), s);
+    }
+    writeFile(dir / "many" / "ssdt101.aml", ssdt);
+    writeFile(dir / "many" / "ssdt102.aml", ssdt);
+    t = readMachineTables(dir / "many" / "dsdt.aml");
+    ASSERT_TRUE(t.found());
+    ASSERT_EQ(t.ssdts.size(), kMaxSsdts);
+    EXPECT_EQ(t.ssdts[1].origin, "ssdt2.aml");
+    EXPECT_TRUE(has(t.notes.back(), "beyond the first 64 were not used")) << t.notes.back();
+    EXPECT_TRUE(has(t.notes.front(), "ssdt101.aml is a copy")) << t.notes.front();
+}
+
+TEST(Acpidump, ReaderKeepsItsBounds) {
+    EXPECT_FALSE(looksLikeAcpidump("DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 1) {}"));
+    EXPECT_FALSE(looksLikeAcpidump("DSDT @ 0x0\nnothing here\n"));
+    EXPECT_TRUE(looksLikeAcpidump("\r\nDSDT @ 0x00000000BFF5E000\r\n  0000: 44 53 44 54  DSDT\r\n"));
+    // A line that skips offsets breaks the table off; a repeated table line
+    // starts the next; the characters column is never read as bytes.
+    DumpContents d = readAcpidump("SSDT @ 0x0\n 0000: 53 53 44 54  AB CD\n 0020: 00\nDSDT @ 0x1\n 0000: 44\n");
+    ASSERT_EQ(d.tables.size(), 2u);
+    EXPECT_EQ(d.tables[0].bytes, "SSDT");
+    EXPECT_TRUE(has(d.tables[0].problem, "lines are missing")) << d.tables[0].problem;
+    EXPECT_TRUE(has(d.tables[1].problem, "truncated")) << d.tables[1].problem;
+    std::string many;
+    for (size_t i = 0; i < kDumpMaxTables + 5; ++i) many += "SSDT @ 0x0\n 0000: 00\n";
+    d = readAcpidump(many);
+    EXPECT_EQ(d.tables.size(), kDumpMaxTables);
+    ASSERT_EQ(d.notes.size(), 1u);
+}
+
+TEST_F(Tables, FixThoroughUsesTheDumpsTables) {
+    const fs::path work = dir / "work";
+    writeFile(dir / "acpi.txt", dumpText({{"DSDT", dsdt}, {"SSDT", ssdt}, {"SSDT", sameName}}));
+    RunResult r = runProgram(kCli, {"fix", "--thorough", "--workdir", work.string(), "acpi.txt"}, dir);
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "Disassembled with: DSDT, SSDT #1 of the dump")) << r.output;
+    EXPECT_TRUE(has(r.output, "External (\\MDBG, MethodObj, 1)")) << r.output;
+    EXPECT_TRUE(has(r.output, "left out because the disassembler fails with them: SSDT #2 of the dump")) << r.output;
+    EXPECT_EQ(readFile(work / "dsdt.orig.aml"), dsdt);
+    EXPECT_EQ(readFile(work / "ssdt1.orig.aml"), ssdt);
+    EXPECT_TRUE(fs::exists(work / "dsdt.aml"));
+
+    // The plain fix takes the dump's DSDT alone.
+    r = runProgram(kCli, {"fix", "--workdir", work.string(), "acpi.txt"}, dir);
+    EXPECT_NE(r.exitStatus, 2) << r.output;
+    EXPECT_EQ(readFile(work / "dsdt.orig.aml"), dsdt);
+
+    writeFile(dir / "empty.txt", dumpText({{"SSDT", ssdt}}));
+    r = runProgram(kCli, {"fix", "--thorough", "--workdir", work.string(), "empty.txt"}, dir);
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_TRUE(has(r.output, "holds no whole DSDT")) << r.output;
+}
+
+}  // namespace
+}  // namespace corvane
