@@ -9,6 +9,8 @@ constexpr Row kTable[] = {
      removeUnreachableCases},
     {kSyntaxError, "switch-written-as-while", "Writes Switch for a While whose block holds only Case and Default clauses, as the disassembler leaves some Switch statements",
      whileToSwitch},
+    {kSyntaxError, "switch-holding-if-chain", "Writes a Switch that holds the If chain on a temporary as the loop it compiles to: the value stored in the temporary, the chain run once in While (One)",
+     switchOfIfChain},
     {kSyntaxError, "stray-operand-line", "Removes lines holding only an operand (Arg0, Local1, a constant, a string) left where a call lost its arguments",
      removeStrayOperandLines},
     {6114, "no-effect-statement", "Removes an operator statement whose result is unused and that reads only arguments, locals, constants and plain names; otherwise stores its result in an unused Local",

@@ -51,6 +51,7 @@ extern const std::span<const Row> kRows;
 // declarations.cpp, objects.cpp).
 std::vector<Change> removeUnreachableCases(const Place& p);
 std::vector<Change> whileToSwitch(const Place& p);
+std::vector<Change> switchOfIfChain(const Place& p);
 std::vector<Change> removeStrayOperandLines(const Place& p);
 std::vector<Change> dropNoEffectStatement(const Place& p);
 std::vector<Change> redeclareMethodLocalExternal(const Place& p);

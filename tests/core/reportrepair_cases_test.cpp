@@ -110,6 +110,27 @@ TEST(ReportRows, SwitchWrittenAsWhile) {
     for (const auto& c : cases) check(whileToSwitch, kSyntaxError, c);
 }
 
+TEST(ReportRows, SwitchHoldingAnIfChain) {
+    const std::string chain = "            If (LLessEqual (T_2, 0x03))\n            {\n                Return (One)\n            }\n"
+                              "            ElseIf (LEqual (T_2, 0x05))\n            {\n                Return (0x02)\n            }\n"
+                              "            Else\n            {\n                Return (Zero)\n            }\n";
+    const std::string loop = "        Store (Local3, T_2)\n        While (One)\n        {\n" + chain + "            Break\n        }\n";
+    const Case cases[] = {
+        {"the temporary declared where the method does not", method("        Switch (Local3)\n        {\n" + chain + "        }\n"),
+         "If (", method("        Name (T_2, Zero)\n" + loop)},
+        {"a declared temporary is used as it is",
+         method("        Name (T_2, Zero)\n        Switch (Local3)\n        {\n" + chain + "        }\n"), "ElseIf",
+         method("        Name (T_2, Zero)\n" + loop)},
+        {"clauses of another kind: left",
+         method("        Switch (Local3)\n        {\n            Store (One, Local0)\n" + chain + "        }\n"), "If (",
+         method("        Switch (Local3)\n        {\n            Store (One, Local0)\n" + chain + "        }\n")},
+        {"a chain on no temporary: left",
+         method("        Switch (Local3)\n        {\n            If (Arg0) {}\n        }\n"), "If (",
+         method("        Switch (Local3)\n        {\n            If (Arg0) {}\n        }\n")},
+    };
+    for (const auto& c : cases) check(switchOfIfChain, kSyntaxError, c);
+}
+
 TEST(ReportRows, StrayOperandLines) {
     const Case cases[] = {
         {"an argument left after a call, error on the next line",
