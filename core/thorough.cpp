@@ -2,11 +2,23 @@
 #include "core/thorough.h"
 
 #include "core/guard/guard.h"
+#include "core/reportrepair/rounds.h"
 #include "core/tables/disassembly.h"
 #include "core/workfiles.h"
 
 namespace corvane {
 namespace {
+
+// Appends the lines of `text` (without empty ones) to the report.
+void addReportLines(ThoroughState& s, const std::string& text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        if (end > pos) s.report.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
 
 // A disassembly of the machine's DSDT, with the SSDTs that do not conflict and
 // the argument counts inferred for methods on no table. ASL source given as
@@ -48,14 +60,21 @@ void guardedCatalogue(ThoroughState& s) {
         if (s.progress) s.progress(done, total);
     });
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
-    std::string withdrawn = withdrawnReport(o);
-    size_t pos = 0;
-    while (pos < withdrawn.size()) {
-        size_t end = withdrawn.find('\n', pos);
-        if (end == std::string::npos) end = withdrawn.size();
-        if (end > pos) s.report.push_back(withdrawn.substr(pos, end - pos));
-        pos = end + 1;
-    }
+    addReportLines(s, withdrawnReport(o));
+    s.lastReport = o.report;
+}
+
+// Rounds of repairs named by the compiler's report, each kept only when the
+// compiler judges the text better for it.
+void compilerGuidedRepairs(ThoroughState& s) {
+    ReportRepairOutcome o = repairFromKnownReport(s.folders, s.iaslbin, s.text, s.lastReport,
+                                                  [&s](int done, int total) {
+                                                      if (s.progress) s.progress(done, total);
+                                                  });
+    s.repairLog = reportRepairLog(o);
+    s.report.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
+                       std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
+                       " rounds, " + std::to_string(o.compilerRuns) + " compiles");
 }
 
 constexpr ThoroughStage kStages[] = {
@@ -63,6 +82,8 @@ constexpr ThoroughStage kStages[] = {
      machineDisassembly},
     {"guarded catalogue", "runs the repair catalogue, withdrawing every repair that adds compiler errors",
      guardedCatalogue},
+    {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",
+     compilerGuidedRepairs},
 };
 
 }  // namespace

@@ -2,16 +2,19 @@
 // the program knows how. It is a table of stages, each with a name, a line
 // that says what it does and a function, run in order by a small engine:
 //   1. disassembly with the machine's SSDTs and inferred argument counts;
-//   2. the catalogue under the guard (a repair that adds errors is withdrawn).
+//   2. the catalogue under the guard (a repair that adds errors is withdrawn);
+//   3. rounds of repairs read from the compiler's report.
 // The caller compiles the result into the working folder afterwards.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/folders.h"
+#include "core/guard/compilerreport.h"
 #include "core/tables/tables.h"
 #include "repair/engine.h"
 
@@ -24,7 +27,12 @@ struct ThoroughState {
     std::string text;                    // the working text, once the first stage has made one
     std::vector<std::string> report;     // lines for the report, in the order written
     std::vector<repair::LogEntry> log;   // repairs kept, and notes
+    // The compiler-guided repairs, each with its line and the text before and
+    // after, and those withdrawn (empty when none was tried).
+    std::string repairLog;
     std::string failure;                 // set by a stage that cannot go on: the path stops
+    // The compiler's report on `text` when a stage compiled it as it stands.
+    std::optional<CompileJudgement> lastReport;
     // `progress(done, total)` of the running stage; may process window events.
     std::function<void(int, int)> progress;
 };
