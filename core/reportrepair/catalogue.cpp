@@ -29,6 +29,7 @@ constexpr Row kTable[] = {
     {6105, "reserved-type-as-method", "Returns a reserved name's value of an unexpected type from a method, through a Local, its value unchanged", valueAsMethod},
     {6105, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
     {6167, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
+    {6090, "zero-descriptor-tag", "Gives an all-zero address descriptor a tag name no line uses; its bytes stay the same", tagZeroDescriptor},
 };
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Row {
 extern const std::span<const Row> kRows;
 
 // The repair functions, one per kind of place (cases.cpp, statements.cpp,
-// declarations.cpp, objects.cpp).
+// declarations.cpp, objects.cpp, descriptors.cpp).
 std::vector<Change> removeUnreachableCases(const Place& p);
 std::vector<Change> whileToSwitch(const Place& p);
 std::vector<Change> switchOfIfChain(const Place& p);
@@ -60,5 +60,6 @@ std::vector<Change> declareMissingExternal(const Place& p);
 std::vector<Change> idAsMethod(const Place& p);
 std::vector<Change> valueAsMethod(const Place& p);
 std::vector<Change> returnThroughLocal(const Place& p);
+std::vector<Change> tagZeroDescriptor(const Place& p);
 
 }  // namespace corvane::reportrepair

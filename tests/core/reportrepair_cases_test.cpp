@@ -317,6 +317,32 @@ TEST(ReportRows, ReservedNamesAsMethods) {
     for (const auto& r : returns) EXPECT_EQ(withObject(r.in, "Return", r.object), r.out) << r.what;
 }
 
+TEST(ReportRows, ZeroDescriptorTag) {
+    auto rt = [](const std::string& inside) {
+        return "    Name (PR04, ResourceTemplate ()\n    {\n" + inside + "    })\n";
+    };
+    const std::string zeros = "            0x0000000000000000, // Granularity\n            0x0000000000000000, // Range Minimum\n"
+                              "            0x0000000000000000, // Range Maximum\n            0x0000000000000000, // Translation Offset\n"
+                              "            0x0000000000000000, // Length\n";
+    const std::string qword = "        QWordMemory (ResourceProducer, PosDecode, MinFixed, MaxFixed, NonCacheable, ReadWrite,\n";
+    const Case cases[] = {
+        {"the empty tag slot gets a name no line uses", rt(qword + zeros + "            ,, , AddressRangeMemory, TypeStatic)\n") +
+                                                           "    Name (TG00, One)\n",
+         "QWordMemory", rt(qword + zeros + "            ,, TG01, AddressRangeMemory, TypeStatic)\n") + "    Name (TG00, One)\n"},
+        {"optional arguments left out up to the tag",
+         rt("        DWordIO (ResourceProducer, MinFixed, MaxFixed, PosDecode, EntireRange,\n"
+            "            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000)\n"),
+         "DWordIO",
+         rt("        DWordIO (ResourceProducer, MinFixed, MaxFixed, PosDecode, EntireRange,\n"
+            "            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,,, TG00)\n")},
+        {"a tag already there", rt(qword + zeros + "            ,, _Y00, AddressRangeMemory, TypeStatic)\n"), "QWordMemory",
+         rt(qword + zeros + "            ,, _Y00, AddressRangeMemory, TypeStatic)\n")},
+        {"another descriptor", rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00)\n"), "IO (",
+         rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00)\n")},
+    };
+    for (const auto& c : cases) check(tagZeroDescriptor, 6090, c);
+}
+
 TEST(ReportRows, TableIsWellFormed) {
     std::set<std::string> names;
     for (const Row& r : kRows) {
