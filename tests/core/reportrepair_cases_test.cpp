@@ -219,7 +219,7 @@ TEST(ReportRows, Externals) {
     for (const auto& c : atRoot) check(redeclareMethodLocalExternal, 6163, c);
     check(removeMethodLocalExternal, 6163, {"removed", head + local + cmfc, "External", head + cmfc});
 
-    auto errorFor = [&](const std::string& text, const char* at, const char* object) {
+    auto errorFor = [&](const std::string& text, const char* at, const char* object, bool syntaxToo) {
         const Lines lines(text);
         const Blocks blocks(text);
         CompileJudgement report;
@@ -229,6 +229,11 @@ TEST(ReportRows, Externals) {
         e.object = object;
         e.column = static_cast<long>(lines.text(e.line).find(object)) + 3;
         report.list.push_back(e);
+        if (syntaxToo) {
+            CompileJudgement::Error syntax;
+            syntax.number = kSyntaxError;
+            report.list.push_back(syntax);
+        }
         std::vector<Change> changes = declareMissingExternal({text, lines, blocks, report.list[0], report});
         std::string out = text;
         for (auto it = changes.rbegin(); it != changes.rend(); ++it) out.replace(it->at, it->length, it->text);
@@ -250,7 +255,8 @@ TEST(ReportRows, Externals) {
     for (const auto& m : missing) {
         const std::string text = head + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
         const std::string want = head + m.declared + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
-        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object), want) << m.what;
+        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object, false), want) << m.what;
+        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object, true), text) << m.what << ", beside a syntax error";
     }
 }
 
