@@ -1,12 +1,22 @@
 // The stages of the thorough path and the engine that runs them (see thorough.h).
 #include "core/thorough.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "core/guard/guard.h"
 #include "core/tables/disassembly.h"
 #include "core/workfiles.h"
 
 namespace corvane {
 namespace {
+
+std::string secondsSince(std::chrono::steady_clock::time_point start) {
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
 
 // A disassembly of the machine's DSDT, with the SSDTs that do not conflict and
 // the argument counts inferred for methods on no table. ASL source given as
@@ -19,6 +29,7 @@ void machineDisassembly(ThoroughState& s) {
         return;
     }
     if (s.progress) s.progress(0, 1);
+    const auto start = std::chrono::steady_clock::now();
     MachineDisassembly d = disassembleMachine(s.folders, s.iaslbin, s.tables, [&s] {
         if (s.progress) s.progress(0, 1);
     });
@@ -38,16 +49,18 @@ void machineDisassembly(ThoroughState& s) {
         for (const auto& line : d.declarations) s.report.push_back("    " + line);
     }
     s.report.push_back("Disassembly: " + std::to_string(d.disassemblies) + " disassembler runs, " +
-                       std::to_string(d.compiles) + " compiles");
+                       std::to_string(d.compiles) + " compiles, " + secondsSince(start));
     if (s.progress) s.progress(1, 1);
 }
 
 // The catalogue, keeping only the repairs that do not add compiler errors.
 void guardedCatalogue(ThoroughState& s) {
+    const auto start = std::chrono::steady_clock::now();
     GuardOutcome o = guardedRepair(s.folders, s.iaslbin, s.text, [&s](int done, int total) {
         if (s.progress) s.progress(done, total);
     });
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
+    s.report.push_back("Guarded catalogue: " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
     std::string withdrawn = withdrawnReport(o);
     size_t pos = 0;
     while (pos < withdrawn.size()) {
