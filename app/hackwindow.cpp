@@ -1,7 +1,7 @@
-// The hack window opened from the success window, on the main window's state.
+// The hack window opened from the success window, on the main window's state:
+// the main window's side of the seam in hacks/patchhost.h.
 #include <QPointer>
 
-#include "app/hackwindow.h"
 #include "app/window1.h"
 #include "hacks/patch.h"
 
@@ -35,9 +35,10 @@ private:
 
 }  // namespace
 
-void openHackWindow(Window1& main) {
+// Shows the hack window (created when first shown, reused while open).
+void Window1::openHacks() {
     static QPointer<Patch> window;
-    if (!window) window = new Patch(std::make_unique<Window1Host>(main), &main);
+    if (!window) window = new Patch(std::make_unique<Window1Host>(*this), this);
     window->show();
     window->raise();
     window->activateWindow();

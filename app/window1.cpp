@@ -23,7 +23,6 @@
 #include "widgets/identity.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
-#include "app/hackwindow.h"
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
 #include "repair/pass.h"
@@ -374,5 +373,3 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     }
     compileAndShow("\n" + thoroughReport(state));
 }
-
-void Window1::openHacks() { openHackWindow(*this); }

@@ -1,13 +1,20 @@
 // The guarded repair: the catalogue in its order, keeping only the rules whose
 // effect does not raise the number of compiler errors.
+//
+// The guard's pieces live beside this file, each named for its job:
+// compilerreport.h reads a compiler report, judgement.h compares two reports,
+// edits.h records and replays text changes, paircompiler.h compiles two texts
+// at a time; guard.cpp is the search, withdrawnreport.cpp the report text.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/folders.h"
+#include "core/guard/compilerreport.h"
 #include "repair/engine.h"
 
 namespace corvane {
@@ -21,6 +28,9 @@ struct GuardOutcome {
     std::vector<WithdrawnRule> withdrawn;
     std::vector<repair::LogEntry> log;  // rules kept that changed the text, and notes
     int compilerRuns = 0;               // how often the compiler judged a text
+    // The compiler's report on the text as it is left, when the search compiled
+    // that text (a later stage can start from it without compiling again).
+    std::optional<CompileJudgement> report;
 };
 
 // Repairs `text` in place with the whole catalogue. `progress(done, total)`
@@ -40,32 +50,5 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
 
 // The list of withdrawn repairs as shown after a compiler report.
 std::string withdrawnReport(const GuardOutcome& outcome);
-
-// What a compiler report says about the text it compiled.
-struct CompileJudgement {
-    // How far the compiler got: a report that names no error count ranks below a
-    // compile stopped by syntax errors, which ranks below a complete analysis.
-    enum Stage { Analysed = 0, SyntaxStopped = 1, Unreadable = 2 };
-    Stage stage = Unreadable;
-    long errors = 0;
-    // Every error of the report in order: `key` is the error without its
-    // position (number, text and object), `shown` adds the source line, `line`
-    // is that line's number (0 when the report names none).
-    struct Error {
-        std::string key;
-        std::string shown;
-        long line = 0;
-    };
-    std::vector<Error> list;
-
-    // Worse: a later stage, or the same stage with more errors.
-    bool worseThan(const CompileJudgement& o) const {
-        return stage != o.stage ? stage > o.stage : errors > o.errors;
-    }
-};
-
-// Reads a report of compiling `source` (the path as given to the compiler);
-// `exitStatus` other than 0 with no error counted counts as one error.
-CompileJudgement judgeReport(const std::string& report, int exitStatus, const std::string& source);
 
 }  // namespace corvane

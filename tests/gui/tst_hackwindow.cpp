@@ -11,7 +11,6 @@
 #include <QtTest>
 
 #include "core/folders.h"
-#include "app/hackwindow.h"
 #include "app/window1.h"
 #include "hacks/patch.h"
 
@@ -76,11 +75,11 @@ private slots:
         });
         closer.start(5);
 
-        openHackWindow(main);
+        main.openHacks();
         QPointer<Patch> w = main.findChild<Patch*>();
         QVERIFY(w);
         QVERIFY(w->isVisible());
-        openHackWindow(main);
+        main.openHacks();
         QCOMPARE(main.findChildren<Patch*>().size(), 1);
 
         w->box(Hack::Irq)->setCheckState(Qt::Checked);
@@ -99,7 +98,7 @@ private slots:
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
-        openHackWindow(main);
+        main.openHacks();
         w = main.findChild<Patch*>();
         QVERIFY(w);
         QCOMPARE(w->box(Hack::Irq)->checkState(), Qt::Unchecked);
@@ -110,7 +109,7 @@ private slots:
         Window1 main;
         main.iaslbin = "iasl64";
         main.dsdtcode = kTable;
-        openHackWindow(main);
+        main.openHacks();
         Patch* w = main.findChild<Patch*>();
         QVERIFY(w);
         QTest::mouseClick(w->findChild<QPushButton*>("compile"), Qt::LeftButton);

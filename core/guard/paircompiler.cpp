@@ -1,0 +1,56 @@
+// The compiler in private folders, two texts at a time.
+#include "core/guard/paircompiler.h"
+
+#include <QDir>
+
+#include <chrono>
+#include <future>
+
+#include "core/compiler.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+
+PairCompiler::PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose)
+    : compiler_(compilerPath(f, iaslbin)), dir_(QDir::tempPath() + "/corvane-guard-XXXXXX") {
+    if (!dir_.isValid())
+        throw FileError("cannot create a scratch folder for " + purpose + ": " + dir_.errorString().toStdString());
+    for (size_t i = 0; i < kSlots; ++i) {
+        fs::path folder = fs::path(dir_.path().toStdString()) / std::to_string(i + 1);
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) throw FileError("cannot create " + folder.string() + ": " + ec.message());
+        folders_.push_back(folder);
+    }
+}
+
+std::vector<CompileJudgement> PairCompiler::operator()(const std::vector<std::string>& texts,
+                                                       const std::function<void()>& waiting) {
+    std::vector<CompileJudgement> out;
+    for (size_t first = 0; first < texts.size(); first += kSlots) {
+        std::vector<std::future<CompileJudgement>> running;
+        for (size_t i = first; i < texts.size() && i < first + kSlots; ++i) {
+            ++runs;
+            running.push_back(std::async(std::launch::async, [this, &text = texts[i], folder = folders_[i - first]] {
+                return compile(text, folder);
+            }));
+        }
+        for (auto& r : running) {
+            while (r.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                if (waiting) waiting();
+            out.push_back(r.get());
+        }
+    }
+    return out;
+}
+
+CompileJudgement PairCompiler::compile(const std::string& text, const fs::path& folder) const {
+    const fs::path source = folder / "dsdt.dsl";
+    writeFile(source, withLfLineEnds(text));
+    removeFile(folder / "dsdt.aml");
+    RunResult r = runProgram(compiler_, {source.string()}, folder);
+    return judgeReport(r.output, r.exitStatus, source.string());
+}
+
+}  // namespace corvane

@@ -1,0 +1,62 @@
+// The second catalogue: repairs read from the compiler's report. Each row maps
+// an error number to a repair function that looks at the place the compiler
+// names and proposes a change of the text there, or nothing when the place is
+// not one it knows how to repair. Rows keep what the table does at run time,
+// or write what the firmware's author plainly meant; none deletes working code
+// to silence an error.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/guard/compilerreport.h"
+#include "core/reportrepair/asltext.h"
+
+namespace corvane::reportrepair {
+
+// Replace `length` characters at `at` by `text`.
+struct Change {
+    size_t at = 0;
+    size_t length = 0;
+    std::string text;
+    bool operator==(const Change&) const = default;
+};
+
+// What a repair function sees: the text the compiler read, its lines and
+// blocks, the error it is asked to repair, and the whole report.
+struct Place {
+    std::string_view text;
+    const Lines& lines;
+    const Blocks& blocks;
+    const CompileJudgement::Error& error;
+    const CompileJudgement& report;
+};
+
+// Changes that do not overlap, in any order; none when the row does not apply.
+using RepairFn = std::vector<Change> (*)(const Place&);
+
+struct Row {
+    int error;                // the compiler's error number
+    const char* name;
+    const char* description;  // one line
+    RepairFn repair;
+};
+
+// The rows, tried in order for each error: the first that proposes a change wins.
+extern const std::span<const Row> kRows;
+
+// The repair functions, one per kind of place (cases.cpp, statements.cpp,
+// declarations.cpp, objects.cpp).
+std::vector<Change> removeUnreachableCases(const Place& p);
+std::vector<Change> whileToSwitch(const Place& p);
+std::vector<Change> removeStrayOperandLines(const Place& p);
+std::vector<Change> dropNoEffectStatement(const Place& p);
+std::vector<Change> redeclareMethodLocalExternal(const Place& p);
+std::vector<Change> removeMethodLocalExternal(const Place& p);
+std::vector<Change> declareMissingExternal(const Place& p);
+std::vector<Change> idAsMethod(const Place& p);
+std::vector<Change> valueAsMethod(const Place& p);
+
+}  // namespace corvane::reportrepair

@@ -1,0 +1,304 @@
+// Rounds of repairs read from the compiler's report.
+//
+// A round compiles nothing new at its start: the report of the text it starts
+// from is known (the first round's from a compile of its own). Each error the
+// report lists is offered to the rows registered for its number; the changes
+// proposed are kept apart (a change that overlaps one already taken waits for
+// the next round, a change already taken once is not taken twice). All of a
+// round's repairs are compiled as one batch; only when the batch is no
+// progress is it split in halves, two halves compiled at once, a half that is
+// progress kept, and the others split further down to single repairs, which
+// are withdrawn. A repair withdrawn once is not offered again.
+//
+// The rounds stop when the text compiles, when a round keeps nothing, or after
+// a bounded number of rounds.
+#include "core/reportrepair/rounds.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+
+#include "core/guard/judgement.h"
+#include "core/guard/paircompiler.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+namespace {
+
+using reportrepair::Blocks;
+using reportrepair::Change;
+using reportrepair::Lines;
+using reportrepair::Place;
+using reportrepair::Row;
+
+// A row's proposal for one error.
+struct Repair {
+    const Row* row = nullptr;
+    std::vector<Change> changes;  // sorted, not overlapping
+};
+
+// The whole lines a change touches, before and after it.
+ReportRepairEntry describe(const std::string& text, const Lines& lines, const Repair& r, const Change& c, int round) {
+    ReportRepairEntry e;
+    e.repair = r.row->name;
+    e.round = round;
+    e.line = lines.lineAt(c.at);
+    const size_t from = lines.start(e.line);
+    const size_t to = c.length ? lines.end(lines.lineAt(c.at + c.length - 1)) : lines.end(e.line);
+    const size_t stop = std::max(to, c.at + c.length);
+    e.before = text.substr(from, stop - from);
+    e.after = text.substr(from, c.at - from) + c.text + text.substr(c.at + c.length, stop - c.at - c.length);
+    return e;
+}
+
+// `text` with the changes of the given repairs.
+std::string withRepairs(const std::string& text, const std::vector<const Repair*>& repairs) {
+    std::vector<const Change*> all;
+    for (const Repair* r : repairs)
+        for (const Change& c : r->changes) all.push_back(&c);
+    // Insertions go before a change that starts at the same place.
+    std::stable_sort(all.begin(), all.end(), [](const Change* a, const Change* b) {
+        return a->at != b->at ? a->at < b->at : (a->length == 0 && b->length != 0);
+    });
+    std::string out;
+    out.reserve(text.size());
+    size_t last = 0;
+    for (const Change* c : all) {
+        out.append(text, last, c->at - last);
+        out.append(c->text);
+        last = c->at + c->length;
+    }
+    out.append(text, last, std::string::npos);
+    return out;
+}
+
+class Rounds {
+public:
+    Rounds(const Folders& f, const std::string& iaslbin, std::span<const Row> rows, int maxRounds,
+           const std::function<void(int, int)>& progress)
+        : compiler_(f, iaslbin, "the report-guided repair"), rows_(rows), maxRounds_(maxRounds), progress_(progress) {}
+
+    ReportRepairOutcome run(std::string& text, const std::optional<CompileJudgement>& known) {
+        tick(0);
+        CompileJudgement now = known ? *known : compile({text}).front();
+        int round = 0;
+        while (round < maxRounds_ && !compilesClean(now)) {
+            ++round;
+            const Lines lines(text);
+            const Blocks blocks(text);
+            std::vector<Repair> offered = collect(text, lines, blocks, now);
+            if (offered.empty()) break;
+            out_.rounds = round;
+            std::vector<const Repair*> kept;
+            resolve(text, lines, offered, now, kept, round);
+            tick(round);
+            if (kept.empty()) break;
+            for (const Repair* r : kept)
+                for (const Change& c : r->changes) out_.applied.push_back(describe(text, lines, *r, c, round));
+            text = withRepairs(text, kept);
+        }
+        out_.last = std::move(now);
+        out_.compilerRuns = compiler_.runs;
+        if (progress_) progress_(maxRounds_, maxRounds_);
+        return std::move(out_);
+    }
+
+private:
+    static bool compilesClean(const CompileJudgement& j) {
+        return j.stage == CompileJudgement::Analysed && j.errors == 0;
+    }
+
+    // Every error's first proposal that does not collide with one taken before.
+    std::vector<Repair> collect(const std::string& text, const Lines& lines, const Blocks& blocks,
+                                const CompileJudgement& report) {
+        std::vector<Repair> out;
+        std::vector<std::pair<size_t, size_t>> taken;  // spans changed so far, as [start, end]
+        for (const auto& error : report.list) {
+            const Place place{text, lines, blocks, error, report};
+            for (const Row& row : rows_) {
+                if (row.error != error.number) continue;
+                std::vector<Change> changes = row.repair(place);
+                if (changes.empty()) continue;
+                std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
+                if (!valid(text, changes)) continue;
+                const Repair r{&row, std::move(changes)};
+                if (refused_.count(signature(r))) continue;
+                bool same = std::any_of(out.begin(), out.end(), [&](const Repair& o) { return o.changes == r.changes; });
+                if (same) break;
+                bool overlaps = false;
+                for (const Change& c : r.changes)
+                    for (auto [s, e] : taken)
+                        if (collide(c.at, c.at + c.length, s, e)) overlaps = true;
+                if (overlaps) break;
+                for (const Change& c : r.changes) taken.emplace_back(c.at, c.at + c.length);
+                out.push_back(r);
+                break;
+            }
+        }
+        return out;
+    }
+
+    // Do two spans collide? Insertions at one place do not (they keep their order).
+    static bool collide(size_t a, size_t ae, size_t b, size_t be) {
+        if (a == ae && b == be) return false;
+        if (a == ae) return b < a && a < be;
+        if (b == be) return a < b && b < ae;
+        return a < be && b < ae;
+    }
+
+    static bool valid(const std::string& text, const std::vector<Change>& changes) {
+        size_t end = 0;
+        for (const Change& c : changes) {
+            if (c.at < end || c.at + c.length > text.size()) return false;
+            end = c.at + c.length;
+            if (c.length == 0 && c.text.empty()) return false;
+        }
+        return true;
+    }
+
+    static std::string signature(const Repair& r) {
+        std::string s = r.row->name;
+        for (const Change& c : r.changes) s += "\x1f" + std::to_string(c.length) + "\x1f" + c.text;
+        return s;
+    }
+
+    // Finds the repairs to keep: the whole batch when it is progress, else
+    // halves, two at a time, down to single repairs that are withdrawn.
+    void resolve(const std::string& text, const Lines& lines, const std::vector<Repair>& offered,
+                 CompileJudgement& now, std::vector<const Repair*>& kept, int round) {
+        std::deque<std::vector<const Repair*>> pending(1);
+        for (const Repair& r : offered) pending.front().push_back(&r);
+        while (!pending.empty()) {
+            std::vector<std::vector<const Repair*>> groups;
+            while (!pending.empty() && groups.size() < PairCompiler::kSlots) {
+                groups.push_back(std::move(pending.front()));
+                pending.pop_front();
+            }
+            std::vector<std::string> texts;
+            for (const auto& g : groups) {
+                std::vector<const Repair*> with = kept;
+                with.insert(with.end(), g.begin(), g.end());
+                texts.push_back(withRepairs(text, with));
+            }
+            std::vector<CompileJudgement> results = compile(texts);
+            // Every group of the pair was compiled on the same kept repairs.
+            const CompileJudgement base = now;
+            bool keptOne = false;
+            std::vector<std::vector<const Repair*>> again;
+            for (size_t i = 0; i < groups.size(); ++i) {
+                auto& g = groups[i];
+                if (isProgress(results[i], base)) {
+                    if (!keptOne) {
+                        kept.insert(kept.end(), g.begin(), g.end());
+                        now = std::move(results[i]);
+                        keptOne = true;
+                    } else {
+                        // Progress on its own, but judged beside the other group: once more on top of it.
+                        again.push_back(std::move(g));
+                    }
+                } else if (g.size() == 1) {
+                    const Repair& r = *g.front();
+                    refused_.insert(signature(r));
+                    std::string reason = firstNewError(results[i], base);
+                    if (newErrors(results[i], base).empty() && results[i].stage != CompileJudgement::Unreadable)
+                        reason = "no fewer errors (" + std::to_string(results[i].errors) + ")";
+                    for (const Change& c : r.changes) {
+                        ReportRepairEntry e = describe(text, lines, r, c, round);
+                        e.reason = reason;
+                        out_.withdrawn.push_back(std::move(e));
+                    }
+                } else {
+                    const size_t half = g.size() / 2;
+                    again.emplace_back(g.begin(), g.begin() + static_cast<std::ptrdiff_t>(half));
+                    again.emplace_back(g.begin() + static_cast<std::ptrdiff_t>(half), g.end());
+                }
+            }
+            for (auto it = again.rbegin(); it != again.rend(); ++it) pending.push_front(std::move(*it));
+        }
+    }
+
+    std::vector<CompileJudgement> compile(const std::vector<std::string>& texts) {
+        return compiler_(texts, [this] { tick(round_); });
+    }
+
+    void tick(int round) {
+        round_ = round;
+        if (progress_) progress_(std::min(round, maxRounds_), maxRounds_);
+    }
+
+    PairCompiler compiler_;
+    std::span<const Row> rows_;
+    int maxRounds_;
+    const std::function<void(int, int)>& progress_;
+    int round_ = 0;
+    std::set<std::string> refused_;
+    ReportRepairOutcome out_;
+};
+
+// At most this many lines of a changed span are shown; the rest are counted.
+constexpr int kShownLines = 8;
+
+void appendLines(std::string& s, const std::string& lines, const char* mark) {
+    if (lines.empty()) {
+        s += std::string("      ") + mark + " (nothing)\n";
+        return;
+    }
+    int shown = 0, total = 0;
+    for (size_t i = 0; i < lines.size();) {
+        size_t nl = lines.find('\n', i);
+        size_t end = nl == std::string::npos ? lines.size() : nl;
+        ++total;
+        if (shown < kShownLines) {
+            s += std::string("      ") + mark + " " + lines.substr(i, end - i) + "\n";
+            ++shown;
+        }
+        i = end + 1;
+    }
+    if (total > shown) s += "      " + std::string(mark) + " … " + std::to_string(total - shown) + " more lines\n";
+}
+
+}  // namespace
+
+ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
+                                      std::span<const Row> rows, int maxRounds,
+                                      const std::function<void(int, int)>& progress,
+                                      const std::optional<CompileJudgement>& known) {
+    // Work on a copy: a failure half-way leaves the caller's text as it was.
+    std::string work = withLfLineEnds(text);
+    // A known report was made from the text as the compiler reads it, with LF line ends: from `work`.
+    ReportRepairOutcome o = Rounds(f, iaslbin, rows, maxRounds, progress).run(work, known);
+    text = std::move(work);
+    return o;
+}
+
+ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
+                                      const std::function<void(int, int)>& progress) {
+    return repairFromReports(f, iaslbin, text, reportrepair::kRows, kReportRounds, progress);
+}
+
+ReportRepairOutcome repairFromKnownReport(const Folders& f, const std::string& iaslbin, std::string& text,
+                                          const std::optional<CompileJudgement>& known,
+                                          const std::function<void(int, int)>& progress) {
+    return repairFromReports(f, iaslbin, text, reportrepair::kRows, kReportRounds, progress, known);
+}
+
+std::string reportRepairLog(const ReportRepairOutcome& o) {
+    if (o.applied.empty() && o.withdrawn.empty()) return {};
+    std::string s = "\nRepairs read from the compiler's report (lines as numbered in each round's text):\n";
+    for (const auto& e : o.applied) {
+        s += "  " + e.repair + ", line " + std::to_string(e.line) + " (round " + std::to_string(e.round) + ")\n";
+        appendLines(s, e.before, "-");
+        appendLines(s, e.after, "+");
+    }
+    if (!o.withdrawn.empty()) {
+        s += "Withdrawn repairs read from the report:\n";
+        for (const auto& e : o.withdrawn) {
+            s += "  " + e.repair + ", line " + std::to_string(e.line) + ": " + e.reason + "\n";
+            appendLines(s, e.before, "-");
+            appendLines(s, e.after, "+");
+        }
+    }
+    return s;
+}
+
+}  // namespace corvane

@@ -1,0 +1,63 @@
+// Rounds of repairs read from the compiler's report: compile the text, read its
+// errors, apply the repair the second catalogue registers for each error at its
+// place, compile again; keep what is progress, withdraw the rest.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/folders.h"
+#include "core/guard/compilerreport.h"
+#include "core/reportrepair/catalogue.h"
+
+namespace corvane {
+
+// One change a repair made (or would have made): the row's name, the line it
+// changed in the text of its round, and the lines before and after.
+struct ReportRepairEntry {
+    std::string repair;
+    int round = 0;
+    long line = 0;
+    std::string before, after;
+    std::string reason;  // withdrawn: the first new error, or why it was no progress
+};
+
+struct ReportRepairOutcome {
+    std::vector<ReportRepairEntry> applied;
+    std::vector<ReportRepairEntry> withdrawn;
+    int rounds = 0;        // rounds that compiled candidates
+    int compilerRuns = 0;
+    CompileJudgement last; // the report of the text as it is left
+    bool compiles() const { return last.stage == CompileJudgement::Analysed && last.errors == 0; }
+};
+
+// At most this many rounds.
+inline constexpr int kReportRounds = 8;
+
+// Repairs `text` in place with the second catalogue. `progress(done, total)`
+// counts rounds; it is called on the calling thread, also while the compiler
+// runs. Line ends become LF. Throws FileError when the scratch folder cannot be
+// made; `text` is then left as it was.
+ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
+                                      const std::function<void(int done, int total)>& progress = {});
+
+// The same, starting from the compiler's report on `text` when it is known
+// (GuardOutcome::report): the first compile is saved.
+ReportRepairOutcome repairFromKnownReport(const Folders& f, const std::string& iaslbin, std::string& text,
+                                          const std::optional<CompileJudgement>& known,
+                                          const std::function<void(int done, int total)>& progress = {});
+
+// The same with the rows given and a bound on the rounds.
+ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
+                                      std::span<const reportrepair::Row> rows, int maxRounds,
+                                      const std::function<void(int done, int total)>& progress = {},
+                                      const std::optional<CompileJudgement>& known = std::nullopt);
+
+// The repair log as text: each repair with its line and the lines before and
+// after, then the withdrawn ones with the reason. Empty when nothing was tried.
+std::string reportRepairLog(const ReportRepairOutcome& outcome);
+
+}  // namespace corvane

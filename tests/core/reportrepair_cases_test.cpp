@@ -1,0 +1,279 @@
+// Rows of the second catalogue, each on small texts with the error the
+// compiler would report: a table of cases per row, no compiler run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/reportrepair/catalogue.h"
+
+namespace corvane::reportrepair {
+namespace {
+
+// A case: the text, the error's number, the line the error names (the first
+// line holding `at`), and the text the row leaves (the input when it must not apply).
+struct Case {
+    const char* what;
+    std::string in;
+    const char* at;
+    std::string out;
+};
+
+std::string repaired(RepairFn fn, int number, const std::string& text, std::string_view at) {
+    const Lines lines(text);
+    const Blocks blocks(text);
+    CompileJudgement report;
+    CompileJudgement::Error e;
+    e.number = number;
+    size_t pos = text.find(at);
+    if (pos == std::string::npos) {
+        ADD_FAILURE() << "no line holds " << at;
+        return text;
+    }
+    e.line = lines.lineAt(pos);
+    report.list.push_back(e);
+    std::vector<Change> changes = fn({text, lines, blocks, report.list[0], report});
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at > b.at; });
+    std::string out = text;
+    for (const Change& c : changes) out.replace(c.at, c.length, c.text);
+    return out;
+}
+
+void check(RepairFn fn, int number, const Case& c) {
+    EXPECT_EQ(repaired(fn, number, c.in, c.at), c.out) << c.what;
+}
+
+std::string method(const std::string& body) {
+    return "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n"
+           "    Method (M000, 1, NotSerialized)\n    {\n" + body + "    }\n}\n";
+}
+
+TEST(ReportRows, UnreachableCase) {
+    const std::string sw = "        Switch (ToInteger (Arg0))\n        {\n";
+    const std::string end = "        }\n";
+    const std::string c3 = "            Case (0x03)\n            {\n                Store (One, Local0)\n            }\n";
+    const std::string c4 = "            Case (0x04)\n            {\n                Store (0x04, Local0)\n            }\n";
+    const std::string c3b = "            Case (0x03)\n            {\n                Store (0x02, Local0)\n            }\n";
+    const std::string def = "            Default\n            {\n                Store (Zero, Local0)\n            }\n";
+    const Case cases[] = {
+        {"later Case with the same value goes with its block", method(sw + c3 + c4 + c3b + def + end), "Store (0x02",
+         method(sw + c3 + c4 + def + end)},
+        {"equal values written differently", method(sw + c3 + "            Case (3) { Store (0x05, Local0) }\n" + end),
+         "Case (3)", method(sw + c3 + end)},
+        {"Zero and 0x00 are the same value",
+         method(sw + "            Case (Zero) { Return (One) }\n            Case (0x00) { Return (0x02) }\n" + end),
+         "Case (0x00)", method(sw + "            Case (Zero) { Return (One) }\n" + end)},
+        {"a package loses only its repeated values",
+         method(sw + c3 + "            Case (Package (0x03)\n                {\n                    0x02, \n"
+                          "                    0x03, \n                    0x05\n                }\n)\n            {\n"
+                          "                Return (0x07)\n            }\n" + end),
+         "0x05",
+         method(sw + c3 + "            Case (Package (0x02)\n                {\n                    0x02, \n"
+                          "                    0x05\n                }\n)\n            {\n"
+                          "                Return (0x07)\n            }\n" + end)},
+        {"a package of values all seen goes whole",
+         method(sw + c3 + c4 + "            Case (Package () { 0x04, 0x03 }) { Return (0x07) }\n" + end), "Package",
+         method(sw + c3 + c4 + end)},
+        {"strings compare as written",
+         method(sw + "            Case (\"ab\") { Return (One) }\n            Case (\"ab\") { Return (0x02) }\n"
+                     "            Case (\"AB\") { Return (0x03) }\n" + end),
+         "Return (0x02)",
+         method(sw + "            Case (\"ab\") { Return (One) }\n            Case (\"AB\") { Return (0x03) }\n" + end)},
+        {"values that are no constants are never taken as equal",
+         method(sw + "            Case (FOO) { Return (One) }\n            Case (FOO) { Return (0x02) }\n" + end),
+         "Return (0x02)",
+         method(sw + "            Case (FOO) { Return (One) }\n            Case (FOO) { Return (0x02) }\n" + end)},
+        {"an inner Switch is its own", method(sw + "            Case (0x03)\n            {\n" + "    " + sw +
+                                              "    " + c3 + "    " + end + "            }\n" + c4 + end),
+         "Case (0x04)",
+         method(sw + "            Case (0x03)\n            {\n" + "    " + sw + "    " + c3 + "    " + end +
+                "            }\n" + c4 + end)},
+        {"not in a Switch", method("        If (Arg0) { Return (One) }\n"), "If (Arg0)",
+         method("        If (Arg0) { Return (One) }\n")},
+    };
+    for (const auto& c : cases) check(removeUnreachableCases, 6022, c);
+}
+
+TEST(ReportRows, SwitchWrittenAsWhile) {
+    const std::string clauses = "        {\n            Case (Zero)\n            {\n                Return (One)\n            }\n"
+                                "            Default\n            {\n                Return (Zero)\n            }\n        }\n";
+    const Case cases[] = {
+        {"a While holding only clauses", method("        While (ToInteger (Arg2))\n" + clauses), "Case (Zero)",
+         method("        Switch (ToInteger (Arg2))\n" + clauses)},
+        {"error inside a clause's block", method("        While (Arg0)\n" + clauses), "Return (One)",
+         method("        Switch (Arg0)\n" + clauses)},
+        {"a real loop is left",
+         method("        While (Arg0)\n        {\n            Decrement (Arg0)\n            Case (Zero)\n        }\n"),
+         "Case (Zero)",
+         method("        While (Arg0)\n        {\n            Decrement (Arg0)\n            Case (Zero)\n        }\n")},
+    };
+    for (const auto& c : cases) check(whileToSwitch, kSyntaxError, c);
+}
+
+TEST(ReportRows, StrayOperandLines) {
+    const Case cases[] = {
+        {"an argument left after a call, error on the next line",
+         method("        Return (MDBG)\n        Arg0\n        Store (One, Local0)\n"), "Store (One",
+         method("        Return (MDBG)\n        Store (One, Local0)\n")},
+        {"a run of them, before the closing brace",
+         method("        If (Arg0)\n        {\n            DBGX\n            Arg0\n            Local1  // x\n"
+                "            0x02\n            \"text\"\n        }\n"),
+         "        }\n    }",
+         method("        If (Arg0)\n        {\n            DBGX\n        }\n")},
+        {"blank lines between it and the error",
+         method("        Zero\n\n        // note\n        Return (One)\n"), "Return (One)",
+         method("\n        // note\n        Return (One)\n")},
+        {"the error on the stray line itself", method("        Store (One, Local0)\n        One\n"), "        One",
+         method("        Store (One, Local0)\n")},
+        {"a name may be a call: kept", method("        Return (MDBG)\n        FOO1\n        Return (One)\n"),
+         "Return (One)", method("        Return (MDBG)\n        FOO1\n        Return (One)\n")},
+        {"inside a package it is data: kept",
+         "Name (PKG, Package (0x02)\n{\n    Zero\n    One,\n})\n", "One,",
+         "Name (PKG, Package (0x02)\n{\n    Zero\n    One,\n})\n"},
+        {"inside an open call it is an argument: kept", method("        Store (\n        Arg0\n        , Local0)\n"),
+         ", Local0)", method("        Store (\n        Arg0\n        , Local0)\n")},
+    };
+    for (const auto& c : cases) check(removeStrayOperandLines, kSyntaxError, c);
+}
+
+TEST(ReportRows, NoEffectStatement) {
+    const std::string data = "    Name (FLAG, One)\n";
+    auto withData = [&](const std::string& body) {
+        std::string m = method(body);
+        m.insert(m.find("    Method"), data);
+        return m;
+    };
+    const Case cases[] = {
+        {"arithmetic on locals and constants goes",
+         method("        Store (Arg0, Local0)\n        Add (Local0, One)\n        Return (Local0)\n"), "Add (",
+         method("        Store (Arg0, Local0)\n        Return (Local0)\n")},
+        {"a comparison of plain data goes", withData("        LEqual (FLAG, One)  // check\n"), "LEqual",
+         withData("")},
+        {"a call inside keeps the statement, its result stored where nothing reads it",
+         method("        Store (Arg0, Local7)\n        LEqual (GETV (Local7), One)\n        Return (Local7)\n"),
+         "LEqual",
+         method("        Store (Arg0, Local7)\n        Store (LEqual (GETV (Local7), One), Local6)\n        Return (Local7)\n")},
+        {"a field read keeps the statement", method("        And (ECST, 0x0F)\n"), "And (",
+         method("        Store (And (ECST, 0x0F), Local7)\n")},
+        {"a control statement is no operator", method("        If (LEqual (GETV (), One)) {}\n"), "If (",
+         method("        If (LEqual (GETV (), One)) {}\n")},
+        {"a statement spread over lines is left", method("        LEqual (GETV (\n            One), One)\n"),
+         "LEqual", method("        LEqual (GETV (\n            One), One)\n")},
+        {"no unused Local: left",
+         method("        Store (Zero, Local0)\n        Store (Zero, Local1)\n        Store (Zero, Local2)\n"
+                "        Store (Zero, Local3)\n        Store (Zero, Local4)\n        Store (Zero, Local5)\n"
+                "        Store (Zero, Local6)\n        Store (Zero, Local7)\n        LNot (GETV ())\n"),
+         "LNot",
+         method("        Store (Zero, Local0)\n        Store (Zero, Local1)\n        Store (Zero, Local2)\n"
+                "        Store (Zero, Local3)\n        Store (Zero, Local4)\n        Store (Zero, Local5)\n"
+                "        Store (Zero, Local6)\n        Store (Zero, Local7)\n        LNot (GETV ())\n")},
+    };
+    for (const auto& c : cases) check(dropNoEffectStatement, 6114, c);
+}
+
+TEST(ReportRows, StrayConstantsBetweenObjects) {
+    const std::string head = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n";
+    const Case cases[] = {
+        {"constants in a scope, where the table held stray bytes",
+         head + "    Scope (_SB)\n    {\n        Device (DEV1) {}\n        Zero\n        Zero\n    }\n}\n", "    }\n}",
+         head + "    Scope (_SB)\n    {\n        Device (DEV1) {}\n    }\n}\n"},
+        {"after a Name at the root", head + "    Name (SS3, One)\n    One\n    Name (SS4, One)\n}\n", "Name (SS4",
+         head + "    Name (SS3, One)\n    Name (SS4, One)\n}\n"},
+        {"in a Field list it is no statement", head + "    Field (GNVS, AnyAcc, Lock, Preserve)\n    {\n        Zero\n        OSYS, 16\n    }\n}\n",
+         "OSYS", head + "    Field (GNVS, AnyAcc, Lock, Preserve)\n    {\n        Zero\n        OSYS, 16\n    }\n}\n"},
+    };
+    for (const auto& c : cases) check(removeStrayOperandLines, kSyntaxError, c);
+}
+
+TEST(ReportRows, Externals) {
+    const std::string head = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n";
+    const std::string local = "    External (\\_SB.PCI0.CMFC.DLPN, UnknownObj)\n";
+    const std::string cmfc = "    Method (\\_SB.PCI0.CMFC, 0, Serialized)\n    {\n        Name (DLPN, One)\n        Return (DLPN)\n    }\n}\n";
+    const Case atRoot[] = {
+        {"by its last segment at the root", head + local + cmfc, "External",
+         head + "    External (DLPN, UnknownObj)\n" + cmfc},
+        {"not when the root declares it already", head + local + "    External (DLPN, IntObj)\n" + cmfc, "CMFC.DLPN",
+         head + local + "    External (DLPN, IntObj)\n" + cmfc},
+    };
+    for (const auto& c : atRoot) check(redeclareMethodLocalExternal, 6163, c);
+    check(removeMethodLocalExternal, 6163, {"removed", head + local + cmfc, "External", head + cmfc});
+
+    auto errorFor = [&](const std::string& text, const char* at, const char* object) {
+        const Lines lines(text);
+        const Blocks blocks(text);
+        CompileJudgement report;
+        CompileJudgement::Error e;
+        e.number = 6084;
+        e.line = lines.lineAt(text.find(at));
+        e.object = object;
+        e.column = static_cast<long>(lines.text(e.line).find(object)) + 3;
+        report.list.push_back(e);
+        std::vector<Change> changes = declareMissingExternal({text, lines, blocks, report.list[0], report});
+        std::string out = text;
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) out.replace(it->at, it->length, it->text);
+        return out;
+    };
+    const std::string body = "    Method (M000, 1, NotSerialized)\n    {\n";
+    struct Missing {
+        const char* what;
+        std::string use;
+        const char* object;
+        const char* declared;  // "" when nothing must be declared
+    } missing[] = {
+        {"a call", "        PPTS (Arg0, One)\n", "PPTS", "    External (PPTS, MethodObj)\n"},
+        {"a value by its root path", "        Store (\\_SB.FLAG, Local0)\n", "\\_SB_.FLAG", "    External (\\_SB.FLAG, UnknownObj)\n"},
+        {"a padded segment", "        Store (SS4, Local0)\n", "SS4_", "    External (SS4, UnknownObj)\n"},
+        {"a name the text defines is a follow-on error", "        Store (DEFD, Local0)\n", "DEFD", ""},
+        {"a relative path depends on the scope", "        Store (PCI0.FLAG, Local0)\n", "PCI0.FLAG", ""},
+    };
+    for (const auto& m : missing) {
+        const std::string text = head + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
+        const std::string want = head + m.declared + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
+        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object), want) << m.what;
+    }
+}
+
+TEST(ReportRows, ReservedNamesAsMethods) {
+    const std::string head = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n";
+    auto device = [&](const std::string& inside, const std::string& after = "") {
+        return head + "    Device (DEV1)\n    {\n" + inside + "    }\n" + after + "}\n";
+    };
+    const Case ids[] = {
+        {"an id keeps its value", device("        Name (_HID, \"VMGENCTR\")\n"), "_HID",
+         device("        Method (_HID, 0, NotSerialized)\n        {\n            Return (\"VMGENCTR\")\n        }\n")},
+        {"a name used in its device stays", device("        Name (_HID, \"acpi0001\")\n        Method (X000) { Store (One, _HID) }\n"),
+         "Name", device("        Name (_HID, \"acpi0001\")\n        Method (X000) { Store (One, _HID) }\n")},
+        {"a name used by path stays", device("        Name (_HID, \"acpi0001\")\n", "    Method (X000) { Return (DEV1._HID) }\n"),
+         "Name", device("        Name (_HID, \"acpi0001\")\n", "    Method (X000) { Return (DEV1._HID) }\n")},
+        {"the same name in a device inside is another object",
+         device("        Name (_HID, \"acpi0001\")\n        Device (SUB1) { Name (_HID, \"PNP0C14\") }\n"), "acpi0001",
+         device("        Method (_HID, 0, NotSerialized)\n        {\n            Return (\"acpi0001\")\n        }\n"
+                "        Device (SUB1) { Name (_HID, \"PNP0C14\") }\n")},
+        {"a name a method creates stays",
+         head + "    Method (M000)\n    {\n        Name (_HID, \"acpi0001\")\n    }\n}\n", "Name",
+         head + "    Method (M000)\n    {\n        Name (_HID, \"acpi0001\")\n    }\n}\n"},
+        {"a name that is not reserved stays", device("        Name (XHID, \"acpi0001\")\n"), "Name",
+         device("        Name (XHID, \"acpi0001\")\n")},
+    };
+    for (const auto& c : ids) check(idAsMethod, 6136, c);
+    const Case values[] = {
+        {"a value spanning lines, error inside it, goes through a Local",
+         device("        Name (_PLD, Buffer (0x02)\n        {\n             0x01, 0x02\n        })\n"), "0x01, 0x02",
+         device("        Method (_PLD, 0, NotSerialized)\n        {\n            Store (Buffer (0x02)\n        {\n"
+                "             0x01, 0x02\n        }, Local0)\n            Return (Local0)\n        }\n")},
+    };
+    for (const auto& c : values) check(valueAsMethod, 6105, c);
+}
+
+TEST(ReportRows, TableIsWellFormed) {
+    std::set<std::string> names;
+    for (const Row& r : kRows) {
+        EXPECT_TRUE(names.insert(r.name).second) << r.name;
+        EXPECT_GT(r.error, 0) << r.name;
+        EXPECT_NE(std::string(r.description), "") << r.name;
+        EXPECT_NE(r.repair, nullptr) << r.name;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::reportrepair

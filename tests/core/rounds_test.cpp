@@ -1,0 +1,164 @@
+// The rounds of repairs read from the compiler's report, with real compiles
+// through the bundle's iasl64: repairs that are progress are kept in one
+// batch, a bad one in the batch is found and withdrawn, and the log names each.
+#include <gtest/gtest.h>
+
+#include "core/reportrepair/rounds.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+namespace {
+
+using reportrepair::Change;
+using reportrepair::Place;
+using reportrepair::Row;
+
+class Rounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("corvane rounds " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "files");
+        folders.resources = fs::path(CORVANE_BUNDLE_DIR) / "Resources";
+        folders.working = dir / "files";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    bool compiles(const std::string& text) {
+        writeFile(dir / "check.dsl", text);
+        return runProgram(folders.resource("iasl64"), {(dir / "check.dsl").string()}, dir).exitStatus == 0;
+    }
+
+    fs::path dir;
+    Folders folders;
+};
+
+// Unreachable Cases in two Switches, one in a package, and stray constants
+// between objects.
+const std::string kTable =
+    "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"ROUNDS\", 0x00000001)\r\n"
+    "{\r\n"
+    "    Name (SS3, One)\r\n"
+    "    Zero\r\n"
+    "    Zero\r\n"
+    "    Method (M001, 1, Serialized)\r\n"
+    "    {\r\n"
+    "        Switch (ToInteger (Arg0))\r\n"
+    "        {\r\n"
+    "            Case (0x03)\r\n"
+    "            {\r\n"
+    "                Return (One)\r\n"
+    "            }\r\n"
+    "            Case (0x03)\r\n"
+    "            {\r\n"
+    "                Return (0x02)\r\n"
+    "            }\r\n"
+    "        }\r\n"
+    "        Return (Zero)\r\n"
+    "    }\r\n"
+    "    Method (M002, 1, Serialized)\r\n"
+    "    {\r\n"
+    "        Switch (ToInteger (Arg0))\r\n"
+    "        {\r\n"
+    "            Case (0x02)\r\n"
+    "            {\r\n"
+    "                Return (One)\r\n"
+    "            }\r\n"
+    "            Case (Package () { 0x01, 0x02 })\r\n"
+    "            {\r\n"
+    "                Return (0x02)\r\n"
+    "            }\r\n"
+    "            Case (0x02)\r\n"
+    "            {\r\n"
+    "                Return (0x03)\r\n"
+    "            }\r\n"
+    "        }\r\n"
+    "        Return (Zero)\r\n"
+    "    }\r\n"
+    "}\r\n";
+
+TEST_F(Rounds, RepairsUntilItCompilesAndLogsEachRepair) {
+    ASSERT_FALSE(compiles(kTable));
+    std::string text = kTable;
+    int calls = 0, last = -1;
+    ReportRepairOutcome o = repairFromReports(folders, "iasl64", text, [&](int done, int total) {
+        EXPECT_LE(done, total);
+        EXPECT_GE(done, last);
+        last = done;
+        ++calls;
+    });
+    EXPECT_TRUE(o.compiles());
+    EXPECT_TRUE(compiles(text)) << text;
+    EXPECT_EQ(o.rounds, 1);
+    // One compile to start, one for the round's batch.
+    EXPECT_EQ(o.compilerRuns, 2);
+    EXPECT_TRUE(o.withdrawn.empty());
+    ASSERT_EQ(o.applied.size(), 4u);
+    EXPECT_EQ(o.applied[0].repair, "stray-operand-line");
+    EXPECT_EQ(o.applied[0].line, 4);
+    EXPECT_EQ(o.applied[0].before, "    Zero\n    Zero\n");
+    EXPECT_EQ(o.applied[0].after, "");
+    EXPECT_EQ(o.applied[1].repair, "unreachable-case");
+    EXPECT_EQ(o.applied[2].repair, "unreachable-case");
+    EXPECT_NE(text.find("Case (Package (0x01)\n            {\n                0x01\n            })"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Return (0x03)"), std::string::npos);
+    EXPECT_EQ(text.find("Case (0x03)"), text.rfind("Case (0x03)"));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    const std::string log = reportRepairLog(o);
+    EXPECT_NE(log.find("  stray-operand-line, line 4 (round 1)\n      -     Zero\n      -     Zero\n      + (nothing)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("unreachable-case, line 14 (round 1)"), std::string::npos) << log;
+    EXPECT_GT(calls, 0);
+    EXPECT_TRUE(fs::is_empty(folders.working));
+}
+
+// A row that breaks the Case it is given; beside it, the real rows.
+std::vector<Change> breakCase(const Place& p) {
+    const size_t at = p.lines.start(p.error.line);
+    return {{at, p.lines.next(p.error.line) - at, "            Case (\n"}};
+}
+std::vector<Change> removeCases(const Place& p) { return reportrepair::removeUnreachableCases(p); }
+
+TEST_F(Rounds, WithdrawsTheBadRepairOfABatchAndStops) {
+    std::string text = kTable;
+    const size_t zeros = text.find("    Zero\r\n    Zero\r\n");
+    text.erase(zeros, 20);
+    // The first Switch's Case gets the breaking row, the second the real one.
+    static std::vector<Change> (*const firstOnly)(const Place&) = [](const Place& p) {
+        return p.error.line < 20 ? breakCase(p) : removeCases(p);
+    };
+    static const Row rows[] = {{6022, "breaks-or-repairs", "test", firstOnly}};
+    ReportRepairOutcome o = repairFromReports(folders, "iasl64", text, rows, 5);
+    ASSERT_EQ(o.withdrawn.size(), 1u);
+    EXPECT_EQ(o.withdrawn[0].line, 12);
+    EXPECT_NE(o.withdrawn[0].reason.find("syntax error"), std::string::npos) << o.withdrawn[0].reason;
+    // The second Switch's repair: its package and its last Case.
+    ASSERT_EQ(o.applied.size(), 2u);
+    EXPECT_EQ(o.applied[0].line, 27);
+    EXPECT_EQ(o.applied[1].line, 31);
+    EXPECT_FALSE(o.compiles());
+    // The withdrawn repair is not offered again: the second round has nothing to try.
+    EXPECT_EQ(o.rounds, 1);
+    EXPECT_NE(reportRepairLog(o).find("Withdrawn repairs read from the report:\n  breaks-or-repairs, line 12: "),
+              std::string::npos);
+}
+
+TEST_F(Rounds, ACompilingTextCostsOneCompileAndAKnownReportNone) {
+    std::string text = kTable;
+    ASSERT_TRUE(repairFromReports(folders, "iasl64", text).compiles());
+    const std::string done = text;
+    ReportRepairOutcome again = repairFromReports(folders, "iasl64", text);
+    EXPECT_EQ(again.compilerRuns, 1);
+    EXPECT_TRUE(again.applied.empty());
+    EXPECT_EQ(reportRepairLog(again), "");
+    CompileJudgement clean;
+    clean.stage = CompileJudgement::Analysed;
+    EXPECT_EQ(repairFromKnownReport(folders, "iasl64", text, clean).compilerRuns, 0);
+    EXPECT_EQ(text, done);
+}
+
+}  // namespace
+}  // namespace corvane
