@@ -350,7 +350,7 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     get->setEnabled(false);
     timerintro->stop();
     passRunning = true;
-    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}};
+    ThoroughState state{f, iaslbin.toStdString(), std::move(tables)};
     state.progress = [&progress](int done, int total) {
         if (progress) progress(done, total);
         // Repaint and keep timers going; no clicks or drops meanwhile.
@@ -371,5 +371,5 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
         tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
         return;
     }
-    compileAndShow("\n" + thoroughReport(state));
+    compileAndShow("\n" + thoroughReport(state) + (state.repairLog.empty() ? "" : "\n" + state.repairLog));
 }

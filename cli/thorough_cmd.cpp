@@ -23,7 +23,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
-    ThoroughState state{f, iaslbin, std::move(tables), {}, {}, {}, {}, {}};
+    ThoroughState state{f, iaslbin, std::move(tables)};
     const bool done = runThorough(state);
     for (const auto& e : state.log) {
         if (!e.note.empty()) std::cerr << "corvane-cli: " << e.rule << ": " << e.note << "\n";
@@ -45,6 +45,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     if (!o.report.empty() && o.report.back() != '\n') std::cout << "\n";
     if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
     std::cout << "\n" << thoroughReport(state);
+    if (log && !state.repairLog.empty()) std::cout << "\n" << state.repairLog;
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
     return o.success ? 0 : 1;
 }

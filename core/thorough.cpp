@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/guard/guard.h"
+#include "core/reportrepair/rounds.h"
 #include "core/tables/disassembly.h"
 #include "core/workfiles.h"
 
@@ -60,6 +61,7 @@ void guardedCatalogue(ThoroughState& s) {
         if (s.progress) s.progress(done, total);
     });
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
+    s.lastReport = o.report;
     s.report.push_back("Guarded catalogue: " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
     std::string withdrawn = withdrawnReport(o);
     size_t pos = 0;
@@ -71,11 +73,28 @@ void guardedCatalogue(ThoroughState& s) {
     }
 }
 
+// Repairs of the errors the compiler names, in rounds, each kept only when it
+// is progress.
+void compilerGuidedRepairs(ThoroughState& s) {
+    const auto start = std::chrono::steady_clock::now();
+    ReportRepairOutcome o = repairFromKnownReport(s.folders, s.iaslbin, s.text, s.lastReport,
+                                                  [&s](int done, int total) {
+                                                      if (s.progress) s.progress(done, total);
+                                                  });
+    s.lastReport = o.last;
+    s.repairLog = reportRepairLog(o);
+    s.report.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
+                       std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.compilerRuns) +
+                       " compiles, " + secondsSince(start));
+}
+
 constexpr ThoroughStage kStages[] = {
     {"machine disassembly", "disassembles the DSDT with the machine's SSDTs and inferred argument counts",
      machineDisassembly},
     {"guarded catalogue", "runs the repair catalogue, withdrawing every repair that adds compiler errors",
      guardedCatalogue},
+    {"compiler-guided repairs", "repairs the errors the compiler names, in rounds, keeping only progress",
+     compilerGuidedRepairs},
 };
 
 }  // namespace

@@ -2,22 +2,28 @@
 // the program knows how. It is a table of stages, each with a name, a line
 // that says what it does and a function, run in order by a small engine:
 //   1. disassembly with the machine's SSDTs and inferred argument counts;
-//   2. the catalogue under the guard (a repair that adds errors is withdrawn).
+//   2. the catalogue under the guard (a repair that adds errors is withdrawn);
+//   3. rounds of repairs read from the compiler's report (the second catalogue).
 // The caller compiles the result into the working folder afterwards.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/folders.h"
+#include "core/guard/compilerreport.h"
 #include "core/tables/tables.h"
 #include "repair/engine.h"
 
 namespace corvane {
 
 struct ThoroughState {
+    ThoroughState(const Folders& f, std::string compiler, MachineTables t)
+        : folders(f), iaslbin(std::move(compiler)), tables(std::move(t)) {}
+
     const Folders& folders;
     std::string iaslbin;
     MachineTables tables;
@@ -25,6 +31,8 @@ struct ThoroughState {
     std::vector<std::string> report;     // lines for the report, in the order written
     std::vector<repair::LogEntry> log;   // repairs kept, and notes
     std::string failure;                 // set by a stage that cannot go on: the path stops
+    std::optional<CompileJudgement> lastReport;  // the compiler's report on `text`, when a stage knows it
+    std::string repairLog;               // the compiler-guided repairs, line by line
     // `progress(done, total)` of the running stage; may process window events.
     std::function<void(int, int)> progress;
 };
