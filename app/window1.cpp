@@ -232,9 +232,7 @@ void Window1::openDocument(const QString& file, const QString& applicationIaslbi
 
 void Window1::acquireFromFile(const QString& file, const QString& compiler) {
     const Folders f = Folders::fromExecutable();
-    const fs::path input = localPath(file);
-    Acquisition a = isMachineInput(input) ? acquireMachine(f, compiler.toStdString(), input, dsdtcode)
-                                          : acquireFile(f, compiler.toStdString(), input, dsdtcode);
+    Acquisition a = acquireInput(f, compiler.toStdString(), localPath(file), dsdtcode);
     if (!a.error.empty()) {
         restoreGetButton();
         tell(QStringLiteral("The file could not be loaded:\n") + text(a.error));
