@@ -312,13 +312,18 @@ void wait(A&& a, const std::function<void()>& waiting) {
 // The SSDT the disassembler's report blames: "Failure creating named object
 // [\_SB.PC00.RP09._S0W], AE_ALREADY_EXISTS" names what two tables define; the
 // last table of the set that holds all its segments is left out.
-std::optional<size_t> blamed(const std::string& output, const std::vector<size_t>& set, const MachineTables& t) {
+// The object a failed disassembly names, or empty.
+std::string conflictingName(const std::string& output) {
     const std::string marker = "Failure creating named object [";
     size_t at = output.rfind(marker);
-    if (at == std::string::npos) return std::nullopt;
+    if (at == std::string::npos) return {};
     size_t end = output.find(']', at);
-    if (end == std::string::npos) return std::nullopt;
-    std::vector<std::string> segs = segments(std::string_view(output).substr(at + marker.size(), end - at - marker.size()));
+    if (end == std::string::npos) return {};
+    return output.substr(at + marker.size(), end - at - marker.size());
+}
+
+std::optional<size_t> blamed(const std::string& name, const std::vector<size_t>& set, const MachineTables& t) {
+    std::vector<std::string> segs = segments(name);
     if (segs.empty()) return std::nullopt;
     for (auto it = set.rbegin(); it != set.rend(); ++it) {
         const std::string& bytes = t.ssdts[*it].bytes;
@@ -425,8 +430,14 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
     auto disassembleWithTables = [&] {
         withTables = bench.disassemble(0, set, {});
         int attempts = 1;
+        std::string lastName;
         while (!withTables.ok && attempts < kMaxConflictAttempts) {
-            std::optional<size_t> culprit = blamed(withTables.output, set, t);
+            // A name blamed again means the table left out was not the one:
+            // the search takes over.
+            const std::string name = conflictingName(withTables.output);
+            std::optional<size_t> culprit;
+            if (!name.empty() && name != lastName) culprit = blamed(name, set, t);
+            lastName = name;
             if (!culprit) {
                 size_t good = 0, bad = set.size();  // set[0..good) works, set[0..bad) fails
                 while (bad - good > 1 && attempts < kMaxConflictAttempts) {
