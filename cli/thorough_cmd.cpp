@@ -9,7 +9,8 @@
 #include "core/thorough.h"
 #include "core/workfiles.h"
 
-int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log) {
+int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log,
+                   const TakeHome& home) {
     using namespace corvane;
     MachineTables tables = input.empty() ? readFirmwareTables(firmwareTablePath()) : readMachineTables(input);
     if (!tables.found()) {
@@ -23,7 +24,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
-    ThoroughState state{f, iaslbin, std::move(tables)};
+    ThoroughState state{f, iaslbin, std::move(tables), {}, {}, {}, {}, {}, {}, {}};
     const bool done = runThorough(state);
     for (const auto& e : state.log) {
         if (!e.note.empty()) std::cerr << "corvane-cli: " << e.rule << ": " << e.note << "\n";
@@ -32,7 +33,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     if (!done) {
         std::cout << thoroughReport(state) << state.failure << "\n";
         std::cout << "Did not compile: " << f.working.string() << "\n";
-        return 1;
+        return writeTakeHome(home, f, state.text.empty() ? nullptr : &state.text, false) ? 1 : 2;
     }
     try {
         writeWorkingText(f, state.text);
@@ -40,12 +41,14 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
+    const std::string repaired = home.source ? state.text : std::string();
     CompileOutcome o = compileWorkingText(f, iaslbin, state.text);
     std::cout << o.report;
     if (!o.report.empty() && o.report.back() != '\n') std::cout << "\n";
     if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
     std::cout << "\n" << thoroughReport(state);
-    if (log && !state.repairLog.empty()) std::cout << "\n" << state.repairLog;
+    if (log) std::cout << state.repairLog;
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
     return o.success ? 0 : 1;
 }

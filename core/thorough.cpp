@@ -19,6 +19,17 @@ std::string secondsSince(std::chrono::steady_clock::time_point start) {
     return buf;
 }
 
+// Appends the lines of `text` (without empty ones) to the report.
+void addReportLines(ThoroughState& s, const std::string& text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        if (end > pos) s.report.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
 // A disassembly of the machine's DSDT, with the SSDTs that do not conflict and
 // the argument counts inferred for methods on no table. ASL source given as
 // input is taken as it is.
@@ -61,31 +72,23 @@ void guardedCatalogue(ThoroughState& s) {
         if (s.progress) s.progress(done, total);
     });
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
-    s.lastReport = o.report;
     s.report.push_back("Guarded catalogue: " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
-    std::string withdrawn = withdrawnReport(o);
-    size_t pos = 0;
-    while (pos < withdrawn.size()) {
-        size_t end = withdrawn.find('\n', pos);
-        if (end == std::string::npos) end = withdrawn.size();
-        if (end > pos) s.report.push_back(withdrawn.substr(pos, end - pos));
-        pos = end + 1;
-    }
+    addReportLines(s, withdrawnReport(o));
+    s.lastReport = o.report;
 }
 
-// Repairs of the errors the compiler names, in rounds, each kept only when it
-// is progress.
+// Rounds of repairs named by the compiler's report, each kept only when the
+// compiler judges the text better for it.
 void compilerGuidedRepairs(ThoroughState& s) {
     const auto start = std::chrono::steady_clock::now();
     ReportRepairOutcome o = repairFromKnownReport(s.folders, s.iaslbin, s.text, s.lastReport,
                                                   [&s](int done, int total) {
                                                       if (s.progress) s.progress(done, total);
                                                   });
-    s.lastReport = o.last;
     s.repairLog = reportRepairLog(o);
     s.report.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
-                       std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.compilerRuns) +
-                       " compiles, " + secondsSince(start));
+                       std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
+                       " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
 }
 
 constexpr ThoroughStage kStages[] = {
@@ -93,7 +96,7 @@ constexpr ThoroughStage kStages[] = {
      machineDisassembly},
     {"guarded catalogue", "runs the repair catalogue, withdrawing every repair that adds compiler errors",
      guardedCatalogue},
-    {"compiler-guided repairs", "repairs the errors the compiler names, in rounds, keeping only progress",
+    {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",
      compilerGuidedRepairs},
 };
 

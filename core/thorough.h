@@ -3,7 +3,7 @@
 // that says what it does and a function, run in order by a small engine:
 //   1. disassembly with the machine's SSDTs and inferred argument counts;
 //   2. the catalogue under the guard (a repair that adds errors is withdrawn);
-//   3. rounds of repairs read from the compiler's report (the second catalogue).
+//   3. rounds of repairs read from the compiler's report.
 // The caller compiles the result into the working folder afterwards.
 #pragma once
 
@@ -21,18 +21,18 @@
 namespace corvane {
 
 struct ThoroughState {
-    ThoroughState(const Folders& f, std::string compiler, MachineTables t)
-        : folders(f), iaslbin(std::move(compiler)), tables(std::move(t)) {}
-
     const Folders& folders;
     std::string iaslbin;
     MachineTables tables;
     std::string text;                    // the working text, once the first stage has made one
     std::vector<std::string> report;     // lines for the report, in the order written
     std::vector<repair::LogEntry> log;   // repairs kept, and notes
+    // The compiler-guided repairs, each with its line and the text before and
+    // after, and those withdrawn (empty when none was tried).
+    std::string repairLog;
     std::string failure;                 // set by a stage that cannot go on: the path stops
-    std::optional<CompileJudgement> lastReport;  // the compiler's report on `text`, when a stage knows it
-    std::string repairLog;               // the compiler-guided repairs, line by line
+    // The compiler's report on `text` when a stage compiled it as it stands.
+    std::optional<CompileJudgement> lastReport;
     // `progress(done, total)` of the running stage; may process window events.
     std::function<void(int, int)> progress;
 };
