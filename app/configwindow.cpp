@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "widgets/tabledrops.h"
+
 
 configwindow::configwindow() : Backdrop(QStringLiteral("fondoapp"), nullptr, corvane::documentWindowFlags()) {
     setObjectName("configwindow");
@@ -20,6 +22,7 @@ configwindow::configwindow() : Backdrop(QStringLiteral("fondoapp"), nullptr, cor
     BevelButton1->setFocusPolicy(Qt::NoFocus);
     connect(BevelButton1, &QPushButton::clicked, this, &configwindow::BevelButton1_Action);
     corvane::centreOnScreen(this);
+    corvane::markTakesTableDrops(this);
 }
 
 void configwindow::BevelButton1_Action() {

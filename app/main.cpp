@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersion));
     QApplication::setWindowIcon(corvane::picture(QStringLiteral("iconoprog")));
     QApplication::setQuitOnLastWindowClosed(false);  // closing the main window quits
+    corvane::wrapToolTips();
 
     // Every argument is a document to open.
     QStringList files;

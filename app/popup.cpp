@@ -14,8 +14,7 @@ popup::popup(QWidget* parent)
     info->setGeometry(9, 7, 282, 49);
     info->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     info->setTextInteractionFlags(Qt::NoTextInteraction);
-    QPalette pal = info->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    info->setPalette(pal);
+    // Black text on a light background of its own, whatever the desktop theme.
+    corvane::setColours(this, Qt::black, QColor(0xec, 0xec, 0xec));
     corvane::centreOnScreen(this);
 }

@@ -5,10 +5,16 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
+#include "core/override.h"
+#include "core/workfiles.h"
 #include "widgets/identity.h"
+#include "widgets/savefile.h"
+#include "widgets/tabledrops.h"
 #include "app/menubar1.h"
 
 namespace {
@@ -43,7 +49,13 @@ void setupWindow(QWidget* w, const char* name, const QString& title, int width, 
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setFixedSize(width, height);
     corvane::centreOnScreen(w);
+    // Escape closes the window; a table dropped on it starts a run.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    QObject::connect(escape, &QShortcut::activated, w, &QWidget::close);
+    corvane::markTakesTableDrops(w);
 }
+
+QByteArray bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
 QString reportText(const std::string& report) { return QString::fromUtf8(report.data(), qsizetype(report.size())); }
 
@@ -72,6 +84,10 @@ void ReportArea::data_ConstructContextualMenu(QMenu& menu) {
     menu.addAction(bar->EditSelectAll);
 }
 
+bool ReportArea::canInsertFromMimeData(const QMimeData* source) const {
+    return !source->hasUrls() && QTextEdit::canInsertFromMimeData(source);
+}
+
 void ReportArea::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
     data_ConstructContextualMenu(menu);
@@ -82,7 +98,9 @@ Compilation::Compilation(ResultHost* main)
     : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()),
       main(main),
       alive(main ? main->hostObject() : nullptr) {
-    setupWindow(this, "Compilation", QStringLiteral("Compilation"), 600, 339);
+    // Taller than the report, label and buttons need: the last row saves the
+    // table and the override archive.
+    setupWindow(this, "Compilation", QStringLiteral("Compilation"), 600, 369);
     data = new ReportArea(main, this);
     data->setGeometry(20, 14, 560, 249);
     StaticText1 = whiteLabel(
@@ -92,12 +110,46 @@ Compilation::Compilation(ResultHost* main)
     BevelButton1 = button("BevelButton1", QStringLiteral("Gimme my fixed DSDT dude!"), QRect(102, 307, 199, 22), this);
     BevelButton2 = button("BevelButton2", QStringLiteral("Letz add some hackz"), QRect(305, 307, 193, 22), this);
     closeButton = button("close", QStringLiteral("Close"), QRect(520, 307, 60, 22), this);
+    saveTable = button("saveTable", QStringLiteral("Save table\u2026"), QRect(102, 337, 199, 22), this);
+    saveOverride =
+        button("saveOverride", QStringLiteral("Save override archive\u2026"), QRect(305, 337, 193, 22), this);
+    saveOverride->setToolTip(QStringLiteral(
+        "An early initrd archive for Linux that replaces the firmware's DSDT with this one (its OEM revision "
+        "raised by one). See the README for how to install it."));
+    setTable({});
     connect(BevelButton1, &QPushButton::clicked, this, &Compilation::BevelButton1_Action);
     connect(BevelButton2, &QPushButton::clicked, this, &Compilation::BevelButton2_Action);
     connect(closeButton, &QPushButton::clicked, this, &Compilation::close_Action);
+    connect(saveTable, &QPushButton::clicked, this, &Compilation::saveTable_Action);
+    connect(saveOverride, &QPushButton::clicked, this, &Compilation::saveOverride_Action);
 }
 
 void Compilation::setReport(const std::string& report) { data->setPlainText(reportText(report)); }
+
+void Compilation::setTable(const std::string& compiled) {
+    table = compiled;
+    saveTable->setEnabled(!table.empty());
+    saveOverride->setEnabled(!table.empty());
+}
+
+void Compilation::saveTable_Action() {
+    if (table.empty()) return;
+    corvane::saveWithDialog(this, QStringLiteral("Save table"), QStringLiteral("dsdt.aml"),
+                            QStringLiteral("Compiled ACPI table (*.aml)"), bytes(table));
+}
+
+void Compilation::saveOverride_Action() {
+    if (table.empty()) return;
+    std::string archive;
+    try {
+        archive = corvane::overrideArchive(table);
+    } catch (const std::exception& e) {
+        corvane::alert(this, QStringLiteral("No override archive can be made: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    corvane::saveWithDialog(this, QStringLiteral("Save override archive"), QStringLiteral("acpi_override.cpio"),
+                            QStringLiteral("cpio archive (*.cpio)"), bytes(archive));
+}
 
 void Compilation::BevelButton1_Action() {
     corvane::openWorkingFolder(this);
@@ -140,12 +192,31 @@ Nocompilation::Nocompilation(ResultHost* main)
     guardbar->setRange(0, 1);
     guardbar->setValue(0);
     guardbar->setVisible(false);
+    saveSource = button("saveSource", QStringLiteral("Save source\u2026"), QRect(20, 329, 110, 22), this);
+    setSource({});
     connect(BevelButton1, &QPushButton::clicked, this, &Nocompilation::BevelButton1_Action);
     connect(closeButton, &QPushButton::clicked, this, &Nocompilation::close_Action);
     connect(guard, &QPushButton::clicked, this, &Nocompilation::guard_Action);
+    connect(saveSource, &QPushButton::clicked, this, &Nocompilation::saveSource_Action);
 }
 
 void Nocompilation::setReport(const std::string& report) { data->setPlainText(reportText(report)); }
+
+void Nocompilation::setSource(const std::string& text) {
+    source = text;
+    saveSource->setEnabled(!source.empty());
+}
+
+void Nocompilation::setRepairable(bool can) {
+    repairable = can;
+    if (!guarding) guard->setEnabled(repairable);
+}
+
+void Nocompilation::saveSource_Action() {
+    if (source.empty()) return;
+    corvane::saveWithDialog(this, QStringLiteral("Save source"), QStringLiteral("dsdt.dsl"),
+                            QStringLiteral("ASL source (*.dsl)"), bytes(corvane::withLfLineEnds(source)));
+}
 
 void Nocompilation::BevelButton1_Action() {
     corvane::openWorkingFolder(this);
@@ -155,7 +226,7 @@ void Nocompilation::BevelButton1_Action() {
 void Nocompilation::close_Action() { close(); }
 
 void Nocompilation::guard_Action() {
-    if (!host() || guarding || host()->isRunning()) return;
+    if (!host() || guarding || !repairable || host()->isRunning()) return;
     guarding = true;
     guard->setEnabled(false);
     guardbar->setRange(0, 1);
@@ -169,7 +240,7 @@ void Nocompilation::guard_Action() {
     });
     if (!self) return;
     guarding = false;
-    guard->setEnabled(true);
+    guard->setEnabled(repairable);
     guardbar->setVisible(false);
 }
 

@@ -26,6 +26,9 @@ public:
 
 protected:
     void contextMenuEvent(class QContextMenuEvent* e) override;
+    // Dropped files are never typed into the report as their paths: a table
+    // starts a run (the drop catcher takes it first), any other file is refused.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
 
 private:
     // The host, while it exists.
@@ -39,22 +42,31 @@ class Compilation : public Backdrop {
 public:
     explicit Compilation(ResultHost* host);
     void setReport(const std::string& report);
+    // The compiled table the report is about (empty: none to save).
+    void setTable(const std::string& compiled);
 
     ReportArea* data = nullptr;
     QLabel* StaticText1 = nullptr;
     QPushButton* BevelButton1 = nullptr;
     QPushButton* BevelButton2 = nullptr;
     QPushButton* closeButton = nullptr;  // "close"
+    QPushButton* saveTable = nullptr;     // "Save table…"
+    QPushButton* saveOverride = nullptr;  // "Save override archive…"
 
     void BevelButton1_Action();
     void BevelButton2_Action();
     void close_Action();
+    // Saves the compiled table where the user chooses.
+    void saveTable_Action();
+    // Saves the Linux table override archive of the compiled table.
+    void saveOverride_Action();
 
 private:
     // The host, while it exists.
     ResultHost* host() const { return alive ? main : nullptr; }
     ResultHost* main = nullptr;
     QPointer<QObject> alive;
+    std::string table;
 };
 
 class Nocompilation : public Backdrop {
@@ -62,6 +74,12 @@ class Nocompilation : public Backdrop {
 public:
     explicit Nocompilation(ResultHost* host);
     void setReport(const std::string& report);
+    // The repaired source that failed (empty: there is none, as when the table
+    // could not be disassembled).
+    void setSource(const std::string& source);
+    // Whether the untouched input can be repaired again (not when it could not
+    // be disassembled).
+    void setRepairable(bool repairable);
 
     ReportArea* data = nullptr;
     QLabel* StaticText1 = nullptr;
@@ -70,10 +88,13 @@ public:
     // Repairs the input again keeping only the repairs that compile.
     QPushButton* guard = nullptr;
     QProgressBar* guardbar = nullptr;
+    QPushButton* saveSource = nullptr;  // "Save source…"
 
     void BevelButton1_Action();
     void close_Action();
     void guard_Action();
+    // Saves the repaired source that failed, as .dsl, where the user chooses.
+    void saveSource_Action();
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
@@ -84,4 +105,6 @@ private:
     ResultHost* main = nullptr;
     QPointer<QObject> alive;
     bool guarding = false;
+    bool repairable = true;
+    std::string source;
 };

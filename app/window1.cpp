@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 #include "widgets/backdrop.h"
 #include "core/acquire.h"
@@ -21,6 +23,7 @@
 #include "core/untouched.h"
 #include "core/workfiles.h"
 #include "widgets/identity.h"
+#include "widgets/tabledrops.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
 #include "app/resultwindows.h"
@@ -36,6 +39,19 @@ const QString kLoadedCaption = QStringLiteral("DSDT file loaded");
 
 QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 fs::path localPath(const QString& file) { return fs::path(QFile::encodeName(file).toStdString()); }
+
+// Lets the windows repaint and the timers run; clicks, keys and drops wait.
+void repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// The repairs a run kept, for the report after the compiler's: shown whatever
+// the verdict, beside the list of those it withdrew.
+std::string appliedReport(const std::vector<repair::LogEntry>& log) {
+    std::string applied;
+    for (const auto& e : log)
+        if (e.note.empty() && e.changes > 0)
+            applied += "    " + e.rule + " (" + std::to_string(e.changes) + (e.changes == 1 ? " place)\n" : " places)\n");
+    return applied.empty() ? std::string() : "Applied repairs:\n" + applied + "\n";
+}
 
 }  // namespace
 
@@ -120,6 +136,8 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent, documentWindowFlags()) {
     scrtext = new TickerLabel(content);
     scrtext->setObjectName("scrtext");
     scrtext->setGeometry(0, 84, 407, 20);
+    // The ticker lies on the light picture: dark text, whatever the desktop theme.
+    setColours(scrtext, Qt::black, Qt::transparent);
 
     auto timer = [this](const char* name) {
         auto* t = new QTimer(this);
@@ -140,6 +158,11 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent, documentWindowFlags()) {
     connect(timerdone, &QTimer::timeout, this, &Window1::timerdone_Action);
     connect(timercompilationfailed, &QTimer::timeout, this, &Window1::timercompilationfailed_Action);
     connect(menubar->FileQuit, &QAction::triggered, this, &QWidget::close);
+
+    // A table dropped anywhere on the program's windows starts a run.
+    markTakesTableDrops(this);
+    new TableDropCatcher(&DropZone::firstAcceptedFile, [this] { return !isRunning(); },
+                         [this](const QString& file) { BevelButton2_DropObject(file); }, this);
 }
 
 Window1::~Window1() {
@@ -199,9 +222,11 @@ void Window1::get_Action() {
     RunScope run(*this);
     const Folders f = Folders::fromExecutable();
     get->setText(kLoadedCaption);
+    showInfo();
     Acquisition a = acquireFirmware(f, iaslbin.toStdString(), dsdtcode, firmwareTablePath());
     if (!a.loaded) {
         // Nothing new to repair: the working text stays as it was.
+        closeInfo();
         restoreGetButton();
         tell(text(a.error));
         return;
@@ -232,10 +257,11 @@ void Window1::openDocument(const QString& file, const QString& applicationIaslbi
 
 void Window1::acquireFromFile(const QString& file, const QString& compiler) {
     const Folders f = Folders::fromExecutable();
-    const fs::path input = localPath(file);
-    Acquisition a = isMachineInput(input) ? acquireMachine(f, compiler.toStdString(), input, dsdtcode)
-                                          : acquireFile(f, compiler.toStdString(), input, dsdtcode);
+    // A large table takes a while to disassemble: show first that the run has started.
+    showInfo();
+    Acquisition a = acquireInput(f, compiler.toStdString(), localPath(file), dsdtcode);
     if (!a.error.empty()) {
+        closeInfo();
         restoreGetButton();
         tell(QStringLiteral("The file could not be loaded:\n") + text(a.error));
         return;
@@ -246,7 +272,10 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
         // disassembler's report as a failed compile instead.
         removeFile(f.work("dsdt.aml"));
         removeFile(f.work("dsdt.dsl"));
-        showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput));
+        closeInfo();
+        // Nothing was repaired, and repairing the input again cannot start either.
+        showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput), {},
+                          false);
         return;
     }
     Fix();
@@ -256,11 +285,7 @@ void Window1::Fix() {
     if (passRunning) return;
     RunScope run(*this);
     passRunning = true;
-    infoWindow = new popup();
-    infoWindow->setAttribute(Qt::WA_DeleteOnClose);
-    infoWindow->show();
-    // Let the information window appear before the pass takes the thread.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    showInfo();
 
     // The pass works on its own copy: nothing that runs while a scan lets
     // pending events through can change the text under it.
@@ -271,7 +296,8 @@ void Window1::Fix() {
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    if (infoWindow) infoWindow->close();
+    // Gone from the screen before the file is written and compiled.
+    closeInfo();
     passRunning = false;
     if (!failure.empty()) {
         restoreGetButton();
@@ -292,13 +318,15 @@ void Window1::Fix() {
 
 void Window1::Compile() { compileAndShow({}); }
 
-void Window1::compileAndShow(const std::string& successReportEnd) {
+void Window1::compileAndShow(const std::string& reportEnd) {
     RunScope run(*this);
-    CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode);
+    // The windows repaint while the compiler runs; a second run is refused meanwhile.
+    CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode, repaintNow);
     std::string report = o.report;
     if (!o.notice.empty()) report += "\n" + o.notice + "\n";
-    if (o.success) report += successReportEnd;
-    showCompileResult(o.success, report);
+    report += reportEnd;
+    // A failure keeps the working text: the source that failed.
+    showCompileResult(o.success, report, o.success ? std::string() : dsdtcode);
 }
 
 void Window1::Compilehack() {
@@ -307,12 +335,44 @@ void Window1::Compilehack() {
         return;
     }
     RunScope run(*this);
-    CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString());
-    showCompileResult(o.success, o.report);
+    CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString(), repaintNow);
+    showCompileResult(o.success, o.report, o.success ? std::string() : dsdtcode);
 }
 
-void Window1::showCompileResult(bool success, const std::string& report) {
+void Window1::showInfo() {
+    if (!infoWindow) {
+        infoWindow = new popup();
+        infoWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    infoWindow->show();
+    infoWindow->raise();
+    // Let the window (and the button's caption) appear before the run takes
+    // the thread: wait briefly for the desktop to map it.
+    QElapsedTimer clock;
+    clock.start();
+    while (infoWindow && clock.elapsed() < 250 &&
+           !(infoWindow->windowHandle() && infoWindow->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    repaintNow();
+}
+
+void Window1::closeInfo() {
+    if (!infoWindow) return;
+    // It deletes itself once closed; the next run makes a new one.
+    infoWindow->close();
+    infoWindow.clear();
+    repaintNow();
+}
+
+void Window1::showCompileResult(bool success, const std::string& report, const std::string& source,
+                                bool repairable) {
     if (success) {
+        std::string table;
+        try {
+            table = readFile(Folders::fromExecutable().work("dsdt.aml"));
+        } catch (const FileError&) {
+            // Nothing to save: the buttons stay disabled.
+        }
         timerintro->stop();
         timercompilationfailed->stop();
         scrtext->clear();
@@ -320,12 +380,15 @@ void Window1::showCompileResult(bool success, const std::string& report) {
         restoreGetButton();
         if (!compilation) compilation = new Compilation(this);
         compilation->setReport(report);
+        compilation->setTable(table);
         compilation->show();
         compilation->raise();
         compilation->activateWindow();
     } else {
         if (!nocompilation) nocompilation = new Nocompilation(this);
         nocompilation->setReport(report);
+        nocompilation->setSource(source);
+        nocompilation->setRepairable(repairable);
         nocompilation->show();
         nocompilation->raise();
         nocompilation->activateWindow();
@@ -359,8 +422,9 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     const bool done = runThorough(state);
     passRunning = false;
     if (!done) {
-        restoreGetButton();
-        tell(QStringLiteral("The repair stopped: ") + text(state.failure));
+        // Nothing was compiled: the failure window tells why, and what the run did first.
+        showCompileResult(false, "The repair stopped: " + state.failure + "\n\n" + appliedReport(state.log) +
+                                     thoroughReport(state) + state.repairLog);
         return;
     }
     dsdtcode = std::move(state.text);
@@ -371,5 +435,5 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
         tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
         return;
     }
-    compileAndShow("\n" + thoroughReport(state) + state.repairLog);
+    compileAndShow("\n" + appliedReport(state.log) + thoroughReport(state) + state.repairLog);
 }

@@ -123,8 +123,15 @@ protected:
 private:
     friend class RunScope;
     void acquireFromFile(const QString& file, const QString& compiler);
-    void compileAndShow(const std::string& successReportEnd);
-    void showCompileResult(bool success, const std::string& report);
+    void compileAndShow(const std::string& reportEnd);
+    // `source` is the text that failed to compile; `repairable` whether the
+    // failure window may repair the untouched input again.
+    void showCompileResult(bool success, const std::string& report, const std::string& source = {},
+                           bool repairable = true);
+    // The information window: shown at the start of a run, before anything
+    // slow, and gone from the screen before the compile.
+    void showInfo();
+    void closeInfo();
     void restoreGetButton();
     void tell(const QString& text);
     void tickerStep(qint32& count, const QString& message);

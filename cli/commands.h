@@ -1,6 +1,7 @@
 // Commands of corvane-cli that live in files of their own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,17 @@ int cmdHack(std::vector<std::string> args);
 std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders& f, const std::string& iaslbin,
                                                          std::string& dsdtcode, std::string& report);
 
+// What `fix` writes besides the working folder: the repaired source (-o) and
+// the Linux table override archive (--override).
+struct TakeHome {
+    std::optional<std::string> source, archive;
+};
+
+// Writes them once the run has ended: `repaired` is the text that went to the
+// compiler (nullptr: the run made none), `compiled` the verdict. False when a
+// file could not be written (fix then exits 2).
+bool writeTakeHome(const TakeHome& home, const corvane::Folders& f, const std::string* repaired, bool compiled);
+
 // `fix --thorough` on INPUT (the firmware when empty): the exit status of fix.
-int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log);
+int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log,
+                   const TakeHome& home = {});

@@ -23,8 +23,8 @@ using namespace corvane;
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] INPUT\n"
-    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] --firmware\n"
+    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] [-o OUT.dsl] [--override OUT.cpio] INPUT\n"
+    "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] [-o OUT.dsl] [--override OUT.cpio] --firmware\n"
     "  corvane-cli repair [--log] IN OUT      (- for standard input or output)\n"
     "  corvane-cli hack [--irq] [--rtc] [--gigabyte-hpet] [--dtgp] [--usb-ehci]\n"
     "                   [--speedstep] [--ide] [--usb-uhci] [--compile] [--workdir DIR] IN OUT\n"
@@ -41,7 +41,66 @@ constexpr const char* kUsage =
     "repair   runs the repair pass alone on ASL text.\n"
     "hack     runs the optional hacks on ASL text.\n"
     "rules    lists the repair catalogue in pass order.\n"
-    "--log    lists every rule that changed the text and how many places it changed.\n";
+    "--log    lists every rule that changed the text and how many places it changed.\n"
+    "'corvane-cli COMMAND --help' describes one command.\n";
+
+// What `corvane-cli COMMAND --help` prints.
+struct CommandHelp {
+    const char* command;
+    const char* text;
+};
+
+constexpr CommandHelp kCommandHelp[] = {
+    {"fix",
+     "Usage: corvane-cli fix [OPTIONS] INPUT\n"
+     "       corvane-cli fix [OPTIONS] --firmware\n"
+     "\n"
+     "Repairs a DSDT and compiles it; prints the compiler's report and the working\n"
+     "folder. INPUT is ASL source, a compiled DSDT, an acpidump text or a folder of\n"
+     "tables. The input is only read; its untouched copy is kept in the working folder.\n"
+     "\n"
+     "  --firmware         read the running machine's table instead of INPUT\n"
+     "  --guard            keep only the repairs that do not add compiler errors\n"
+     "  --thorough         disassemble with the machine's SSDTs, infer argument counts\n"
+     "                     of methods on no table, then repair under the guard\n"
+     "  --log              list every rule that changed the text\n"
+     "  --workdir DIR      use DIR as the working folder\n"
+     "  -o, --output OUT   write the repaired source to OUT, whether it compiled or not\n"
+     "  --override OUT     after a successful compile, write the Linux table override\n"
+     "                     archive (an uncompressed cpio for an early initrd) to OUT\n"
+     "\n"
+     "Exit status 0: compiled, 1: did not compile, 2: bad usage, bad input or a file\n"
+     "that could not be written.\n"},
+    {"repair",
+     "Usage: corvane-cli repair [--log] IN OUT\n"
+     "\n"
+     "Runs the repair pass alone on ASL text; - for standard input or output.\n"
+     "  --log   list every rule that changed the text on standard error\n"},
+    {"hack",
+     "Usage: corvane-cli hack [HACKS] [--compile] [--workdir DIR] IN OUT\n"
+     "\n"
+     "Runs the optional hacks on ASL text; - for standard input or output.\n"
+     "HACKS: --irq --rtc --gigabyte-hpet --dtgp --usb-ehci --speedstep --ide --usb-uhci\n"
+     "  --compile       compile the result in the working folder\n"
+     "  --workdir DIR   use DIR as the working folder (with --compile)\n"},
+    {"rules",
+     "Usage: corvane-cli rules\n"
+     "\n"
+     "Lists the repair catalogue in pass order: name, form, pattern, replacement.\n"},
+};
+
+// The help of `command`, or nothing for a command that has none.
+const char* commandHelp(const std::string& command) {
+    for (const CommandHelp& h : kCommandHelp)
+        if (command == h.command) return h.text;
+    return nullptr;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
 
 int usageError(const std::string& why) {
     std::cerr << "corvane-cli: " << why << "\n" << "Try 'corvane-cli --help'.\n";
@@ -88,7 +147,7 @@ int cmdRepair(std::vector<std::string> args) {
 
 int cmdFix(std::vector<std::string> args) {
     bool log = false, firmware = false, guard = false, thorough = false;
-    std::optional<std::string> workdir;
+    std::optional<std::string> workdir, output, overrideArchivePath;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const auto& a = args[i];
@@ -99,10 +158,22 @@ int cmdFix(std::vector<std::string> args) {
         else if (a == "--workdir") {
             if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
             workdir = args[++i];
+        } else if (a == "-o" || a == "--output") {
+            if (i + 1 >= args.size()) return usageError(a + " needs a file");
+            output = args[++i];
+        } else if (a == "--override") {
+            if (i + 1 >= args.size()) return usageError("--override needs a file");
+            overrideArchivePath = args[++i];
         } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
         else files.push_back(a);
     }
     if (firmware ? !files.empty() : files.size() != 1) return usageError("fix needs one FILE or --firmware");
+    // What fix writes never replaces its input.
+    for (const auto* out : {&output, &overrideArchivePath}) {
+        std::error_code same;
+        if (*out && !firmware && fs::equivalent(**out, files[0], same))
+            return usageError(**out + " is the input file; choose another name to write to");
+    }
     if (workdir) Folders::setWorkingOverride(fs::absolute(*workdir));
     Folders f = Folders::fromExecutable();
     std::error_code ec;
@@ -125,16 +196,15 @@ int cmdFix(std::vector<std::string> args) {
         std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
         return 2;
     }
-    if (thorough) return runThoroughFix(f, iaslbin, firmware ? std::string() : files[0], log);
+    const TakeHome home{output, overrideArchivePath};
+    if (thorough) return runThoroughFix(f, iaslbin, firmware ? std::string() : files[0], log, home);
 
     std::string dsdtcode;
     Acquisition a;
     if (firmware) {
         a = acquireFirmware(f, iaslbin, dsdtcode, firmwareTablePath());
-    } else if (isMachineInput(files[0])) {
-        a = acquireMachine(f, iaslbin, files[0], dsdtcode);
     } else {
-        a = acquireFile(f, iaslbin, files[0], dsdtcode);
+        a = acquireInput(f, iaslbin, files[0], dsdtcode);
     }
     if (!a.error.empty()) {
         std::cerr << "corvane-cli: " << a.error << "\n";
@@ -160,12 +230,16 @@ int cmdFix(std::vector<std::string> args) {
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
+    // The text that goes to the compiler; a success reloads the working text.
+    const std::string repaired = output ? dsdtcode : std::string();
     CompileOutcome o = compileWorkingText(f, iaslbin, dsdtcode);
     std::cout << o.report;
     if (!o.report.empty() && o.report.back() != '\n') std::cout << "\n";
     if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
     if (!guardReport.empty()) std::cout << guardReport;
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    // A table the disassembler rejected was never repaired: there is no source.
+    if (!writeTakeHome(home, f, a.loaded ? &repaired : nullptr, o.success)) return 2;
     return o.success ? 0 : 1;
 }
 
@@ -204,6 +278,10 @@ int main(int argc, char** argv) {
         }
         if (cmd == "--version") {
             std::cout << "corvane-cli " << kVersion << "\n";
+            return 0;
+        }
+        if (asksForHelp(rest) && commandHelp(cmd)) {
+            std::cout << commandHelp(cmd);
             return 0;
         }
         if (cmd == "fix") return cmdFix(rest);

@@ -9,7 +9,8 @@
 #include "core/thorough.h"
 #include "core/workfiles.h"
 
-int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log) {
+int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log,
+                   const TakeHome& home) {
     using namespace corvane;
     MachineTables tables = input.empty() ? readFirmwareTables(firmwareTablePath()) : readMachineTables(input);
     if (!tables.found()) {
@@ -32,7 +33,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     if (!done) {
         std::cout << thoroughReport(state) << state.failure << "\n";
         std::cout << "Did not compile: " << f.working.string() << "\n";
-        return 1;
+        return writeTakeHome(home, f, state.text.empty() ? nullptr : &state.text, false) ? 1 : 2;
     }
     try {
         writeWorkingText(f, state.text);
@@ -40,6 +41,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
+    const std::string repaired = home.source ? state.text : std::string();
     CompileOutcome o = compileWorkingText(f, iaslbin, state.text);
     std::cout << o.report;
     if (!o.report.empty() && o.report.back() != '\n') std::cout << "\n";
@@ -47,5 +49,6 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     std::cout << "\n" << thoroughReport(state);
     if (log) std::cout << state.repairLog;
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
     return o.success ? 0 : 1;
 }

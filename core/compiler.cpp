@@ -9,8 +9,9 @@ using repair::Engine;
 
 fs::path compilerPath(const Folders& f, const std::string& iaslbin) { return f.resource(iaslbin); }
 
-RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file) {
-    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working);
+RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file,
+                      const WhileWaiting& waiting) {
+    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working, kRunLimitSeconds, waiting);
 }
 
 std::string shortenReport(std::string report) {
@@ -28,8 +29,8 @@ void normaliseDisassembly(std::string& dsdtcode) {
 
 namespace {
 
-RunResult compileDsl(const Folders& f, const std::string& iaslbin) {
-    return runProgram(compilerPath(f, iaslbin), {f.work("dsdt.dsl").string()}, f.working);
+RunResult compileDsl(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
+    return runProgram(compilerPath(f, iaslbin), {f.work("dsdt.dsl").string()}, f.working, kRunLimitSeconds, waiting);
 }
 
 CompileOutcome failure(const Folders& f, const RunResult& r) {
@@ -43,14 +44,15 @@ CompileOutcome failure(const Folders& f, const RunResult& r) {
 
 }  // namespace
 
-CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode) {
-    RunResult r = compileDsl(f, iaslbin);
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const WhileWaiting& waiting) {
+    RunResult r = compileDsl(f, iaslbin, waiting);
     if (r.exitStatus != 0) return failure(f, r);
     CompileOutcome o;
     o.success = true;
     o.report = shortenReport(r.output);
     removeFile(f.work("dsdt.dsl"));
-    disassemble(f, iaslbin, f.work("dsdt.aml"));
+    disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
     try {
         dsdtcode = readFile(f.work("dsdt.dsl"));
         normaliseDisassembly(dsdtcode);
@@ -61,13 +63,13 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
     return o;
 }
 
-CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin) {
-    RunResult r = compileDsl(f, iaslbin);
+CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
+    RunResult r = compileDsl(f, iaslbin, waiting);
     if (r.exitStatus != 0) return failure(f, r);
     CompileOutcome o;
     o.success = true;
     removeFile(f.work("dsdt.dsl"));
-    disassemble(f, iaslbin, f.work("dsdt.aml"));
+    disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
     o.report = shortenReport(r.output);
     return o;
 }

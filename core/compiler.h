@@ -21,16 +21,19 @@ struct CompileOutcome {
 fs::path compilerPath(const Folders& f, const std::string& iaslbin);
 
 // Runs "C -d FILE" (FILE's disassembly lands beside it as .dsl).
-RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file);
+RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file,
+                      const WhileWaiting& waiting = {});
 
 // `Compile`: on success the working text becomes the normalised disassembly of
 // the new dsdt.aml; on failure dsdt.aml and dsdt.dsl are deleted and the text
 // is kept. When the re-disassembly leaves no dsdt.dsl the text is kept and the
 // outcome's notice says so.
-CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode);
+// `waiting` is called while the compiler programs run.
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const WhileWaiting& waiting = {});
 
 // `Compilehack`: like compileWorkingText, but the working text is never reloaded.
-CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin);
+CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting = {});
 
 // Removes the absolute paths after "ASL Input: " and "AML Output: ".
 std::string shortenReport(std::string report);

@@ -1,13 +1,34 @@
 #include "core/runner.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QFile>
 
+#include <algorithm>
+
 namespace corvane {
 
+namespace {
+
+// Waits for the end of `p` for at most `ms`, calling `waiting` in between.
+bool finishedWithin(QProcess& p, qint64 ms, const WhileWaiting& waiting) {
+    if (!waiting) return p.waitForFinished(static_cast<int>(ms));
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = ms - clock.elapsed();
+        if (left <= 0) return p.state() == QProcess::NotRunning;
+        if (p.waitForFinished(static_cast<int>(std::min<qint64>(left, 50)))) return true;
+        if (p.state() == QProcess::NotRunning) return true;
+        waiting();
+    }
+}
+
+}  // namespace
+
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                     int limitSeconds) {
+                     int limitSeconds, const WhileWaiting& waiting) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (!cwd.empty()) p.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(cwd.string())));
@@ -21,7 +42,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     RunResult r;
     // No table takes the compiler anywhere near this long; a program that does
     // is stopped rather than left to hang the run.
-    if (!p.waitForFinished(limitSeconds * 1000)) {
+    if (!finishedWithin(p, qint64(limitSeconds) * 1000, waiting)) {
         p.kill();
         p.waitForFinished(-1);
         QByteArray out = p.readAll();

@@ -1,6 +1,7 @@
 // Runs an outside program from an argument vector, to completion.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@ struct RunResult {
 // A program still running after this long is stopped and counts as failed.
 inline constexpr int kRunLimitSeconds = 600;
 
+// Called about twenty times a second while a program runs, on the calling
+// thread (a window lets itself repaint in it).
+using WhileWaiting = std::function<void()>;
+
 // No shell is involved: paths with spaces, quotes, $ or line breaks are passed
 // as they are. `cwd` empty means the current folder.
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
-                     int limitSeconds = kRunLimitSeconds);
+                     int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {});
 
 }  // namespace corvane

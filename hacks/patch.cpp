@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "widgets/backdrop.h"
+#include "widgets/tabledrops.h"
 #include "core/folders.h"
 #include "core/workfiles.h"
 
@@ -114,6 +116,17 @@ Patch::Patch(std::unique_ptr<PatchHost> host, QWidget* parent) : QWidget(parent,
     pb1_->setRange(0, 100);
     pb1_->setValue(0);
 
+    // Each label names the box to its left: a click on it ticks or clears the box.
+    const std::pair<const char*, Hack> named[] = {
+        {"Label3", Hack::Irq},      {"Label1", Hack::Gigabyte}, {"Label2", Hack::Cmos},  {"Label4", Hack::UsbEhci},
+        {"Label8", Hack::Dtgp},     {"Label11", Hack::UsbUhci}, {"Label6", Hack::IdeKp}, {"Label5", Hack::Speed},
+    };
+    for (const auto& [name, h] : named) {
+        auto* l = findChild<QLabel*>(QLatin1String(name));
+        l->setBuddy(boxes_[index(h)]);
+        l->installEventFilter(this);
+    }
+
     QWidget* order[] = {add_,
                         close_,
                         compile_,
@@ -131,6 +144,20 @@ Patch::Patch(std::unique_ptr<PatchHost> host, QWidget* parent) : QWidget(parent,
     connect(add_, &QPushButton::clicked, this, &Patch::add_Action);
     connect(compile_, &QPushButton::clicked, this, &Patch::compile_Action);
     connect(close_, &QPushButton::clicked, this, &Patch::close_Action);
+    corvane::markTakesTableDrops(this);
+    corvane::centreOnScreen(this);
+}
+
+bool Patch::eventFilter(QObject* watched, QEvent* e) {
+    auto* l = qobject_cast<QLabel*>(watched);
+    if (l && l->buddy() && e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && l->rect().contains(m->position().toPoint())) {
+            if (auto* box = qobject_cast<QAbstractButton*>(l->buddy())) box->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 Patch::~Patch() = default;
@@ -155,7 +182,8 @@ HackBox* Patch::makeBox(Hack h, int left, int top) {
 QCheckBox* Patch::box(Hack h) const { return boxes_[index(h)]; }
 
 void Patch::message(const std::string& text) {
-    QMessageBox::information(this, QString(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    QMessageBox::information(this, QStringLiteral("Corvane"),
+                             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 BoxState Patch::state(Hack h) const {
@@ -179,7 +207,8 @@ void Patch::progress(std::int32_t value) {
 
 bool Patch::refuseWhileBusy() {
     if (!host_->busy()) return false;
-    QMessageBox::information(this, QString(), QStringLiteral("A repair is still running; try again when it has finished."));
+    QMessageBox::information(this, QStringLiteral("Corvane"),
+                             QStringLiteral("A repair is still running; try again when it has finished."));
     return true;
 }
 
@@ -193,7 +222,7 @@ void Patch::compile_Action() {
     try {
         corvane::writeWorkingText(corvane::Folders::fromExecutable(), host_->dsdtcode());
     } catch (const std::exception& e) {
-        QMessageBox::warning(this, QString(),
+        QMessageBox::warning(this, QStringLiteral("Corvane"),
                              QString("dsdt.dsl could not be written, so nothing was compiled.\n\n%1")
                                  .arg(QString::fromLocal8Bit(e.what())));
         return;

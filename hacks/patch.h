@@ -39,6 +39,9 @@ public:
     void setState(corvane::hacks::Hack h, corvane::hacks::BoxState s) override;
     void progress(std::int32_t value) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 public slots:
     void add_Action();
     void compile_Action();

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libpcre2-dev acpica-tools
+packages=(build-essential cmake pkg-config libpcre2-dev libarchive-dev acpica-tools
           qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev libssl3 xvfb xauth)
 missing=()

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QtMath>
 #include <QTextLayout>
 #include <QUrl>
 
@@ -21,6 +22,66 @@ CreditsLabel::CreditsLabel(const QString& text, QWidget* parent) : QLabel(text, 
     QFont f = font();
     f.setBold(true);
     setFont(f);
+}
+
+void CreditsLabel::setLink(QLabel* l) {
+    link = l;
+    placeLink();
+}
+
+void CreditsLabel::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    placeLink();
+}
+
+void CreditsLabel::moveEvent(QMoveEvent* e) {
+    QLabel::moveEvent(e);
+    placeLink();
+}
+
+void CreditsLabel::changeEvent(QEvent* e) {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) placeLink();
+}
+
+namespace {
+
+// The words of the first line that has a gap, before the gap; empty when none has.
+QString wordsBeforeGap(const QString& text) {
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = gap.match(line);
+        if (m.hasMatch()) return line.left(m.capturedStart());
+    }
+    return {};
+}
+
+}  // namespace
+
+void CreditsLabel::placeLink() {
+    if (!link || !parentWidget()) return;
+    const QString before = wordsBeforeGap(text());
+    if (before.isEmpty()) return;
+    const QRectF area = contentsRect();
+    const QFontMetricsF metrics(font());
+    const QFontMetricsF linkMetrics(link->font());
+    const qreal beforeWidth = metrics.horizontalAdvance(before + QLatin1Char(' '));
+    const qreal linkWidth = linkMetrics.horizontalAdvance(link->text()) + 2;
+    const int height = qCeil(qMax(metrics.lineSpacing(), linkMetrics.lineSpacing()));
+    linkOnOwnLine = beforeWidth + linkWidth > area.width();
+    qreal linkX;
+    int linkY = int(area.top());
+    if (linkOnOwnLine) {
+        beforeX = area.left() + qMax<qreal>(0, (area.width() - metrics.horizontalAdvance(before)) / 2);
+        linkX = area.left() + qMax<qreal>(0, (area.width() - linkWidth) / 2);
+        linkY += qCeil(metrics.lineSpacing());
+    } else {
+        beforeX = area.left() + (area.width() - beforeWidth - linkWidth) / 2;
+        linkX = beforeX + beforeWidth;
+    }
+    link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    link->setGeometry(QRect(pos() + QPoint(qFloor(linkX), linkY), QSize(qCeil(linkWidth), height)));
+    update();
 }
 
 void CreditsLabel::paintEvent(QPaintEvent*) {
@@ -47,15 +108,14 @@ void CreditsLabel::paintEvent(QPaintEvent*) {
     static const QRegularExpression gap(QStringLiteral(" {2,}"));
     for (const QString& text : this->text().split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = gap.match(text);
-        if (gapAt < 0 || !m.hasMatch()) {
+        if (!link || !m.hasMatch()) {
             paragraph(text);
             continue;
         }
         const QString before = text.left(m.capturedStart());
         const qreal width = metrics.horizontalAdvance(before);
-        const qreal x = qMax<qreal>(area.left(), gapAt - 4 - width);
-        p.drawText(QRectF(x, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, before);
-        y += metrics.lineSpacing();
+        p.drawText(QRectF(beforeX, y, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, before);
+        y += metrics.lineSpacing() * (linkOnOwnLine ? 2 : 1);
         paragraph(text.mid(m.capturedEnd()).trimmed());
     }
 }
@@ -73,7 +133,7 @@ SiteLink::SiteLink(const QString& text, QWidget* parent) : QLabel(text, parent) 
 }
 
 bool SiteLink::StaticText2_MouseDown() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(corvane::kHomePage)));
+    corvane::openAddress(window(), QUrl(QString::fromLatin1(corvane::kHomePage)));
     return false;
 }
 
@@ -106,14 +166,15 @@ AboutWindow::AboutWindow(QWidget* parent)
     StaticText1 = new CreditsLabel(creditsText(), this);
     StaticText1->setObjectName("StaticText1");
     StaticText1->setGeometry(187, 43, 261, 80);
-    StaticText1->gapAt = 365 - 187;  // where StaticText2 sits
-    QPalette pal = StaticText1->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    StaticText1->setPalette(pal);
+    // The window sets its own light background with its dark text, so a
+    // dark desktop theme leaves the credits readable.
+    corvane::setColours(this, Qt::black, QColor(0xec, 0xec, 0xec));
 
     StaticText2 = new SiteLink(QString::fromLatin1(corvane::kWebSite), this);
     StaticText2->setObjectName("StaticText2");
     StaticText2->setGeometry(365, 39, 100, 20);
+    // Its place follows the words before it: right after "visit".
+    StaticText1->setLink(StaticText2);
 
     BevelButton1 = new QPushButton(QStringLiteral("Check for updates"), this);
     BevelButton1->setObjectName("BevelButton1");

@@ -8,16 +8,30 @@
 class QPushButton;
 
 // A bold, centred, multi-line label. A run of blanks in the text is a gap
-// for another control: the words before it end where the gap starts (`gapAt`,
-// in the label's coordinates), the words after it go on centred below.
+// for another control, the link: the words before the gap and the link share
+// one centred line, a space apart, whatever the fonts' widths (the link is
+// moved there); when they do not fit, the link takes a line of its own. The
+// words after the gap go on centred below.
 class CreditsLabel : public QLabel {
     Q_OBJECT
 public:
     explicit CreditsLabel(const QString& text, QWidget* parent = nullptr);
-    int gapAt = -1;
+    // The label placed in the gap; a sibling of this label.
+    void setLink(QLabel* link);
 
 protected:
     void paintEvent(class QPaintEvent* e) override;
+    void resizeEvent(class QResizeEvent* e) override;
+    void moveEvent(class QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // Where the words before the gap start and whether the link has a line
+    // of its own; moves the link.
+    void placeLink();
+    QLabel* link = nullptr;
+    qreal beforeX = 0;
+    bool linkOnOwnLine = false;
 };
 
 // The site address; a click opens the home page.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "core/feed.h"
+#include "widgets/backdrop.h"
 
 using namespace corvane::update;
 
@@ -24,7 +25,7 @@ QString UpdateNotification::programName() {
 }
 
 void UpdateNotification::showError(const QString& second) {
-    QMessageBox box(QMessageBox::Warning, programName(), QStringLiteral("An error occured\n\n") + second,
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), QStringLiteral("An error occured\n\n") + second,
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -81,7 +82,7 @@ void UpdateNotification::Event_Error(int) {
 void UpdateNotification::DisplayMessage(bool isUpdate, const QString& title, const QString& message,
                                         const QString& address) {
     QMessageBox box;
-    box.setWindowTitle(programName());
+    box.setWindowTitle(QStringLiteral("Corvane"));
     box.setIcon(QMessageBox::Information);
     box.setWindowModality(Qt::ApplicationModal);
     box.setText(title);
@@ -93,7 +94,7 @@ void UpdateNotification::DisplayMessage(bool isUpdate, const QString& title, con
         box.setEscapeButton(cancel);
         box.exec();
         // The feed comes from outside: only a web page is handed to the browser.
-        if (box.clickedButton() == action && isWebAddress(address)) QDesktopServices::openUrl(QUrl(address));
+        if (box.clickedButton() == action && isWebAddress(address)) corvane::openAddress(nullptr, QUrl(address));
     } else {
         QPushButton* ok = box.addButton(NoUpdateButtonCaption, QMessageBox::AcceptRole);
         box.setDefaultButton(ok);

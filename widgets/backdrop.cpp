@@ -1,8 +1,12 @@
 #include "widgets/backdrop.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -54,6 +58,72 @@ void alert(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void openAddress(QWidget* parent, const QUrl& address) {
+    if (QDesktopServices::openUrl(address)) return;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Corvane"),
+                    QStringLiteral("No web browser could be opened. The address is:"), QMessageBox::Ok, parent);
+    box.setInformativeText(address.toString());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void setColours(QWidget* w, const QColor& text, const QColor& background) {
+    QPalette pal = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(g, QPalette::WindowText, text);
+        pal.setColor(g, QPalette::Text, text);
+        pal.setColor(g, QPalette::Window, background);
+    }
+    w->setPalette(pal);
+    w->setAutoFillBackground(background.alpha() > 0);
+}
+
+QString wrappedToolTip(const QString& text, int width) {
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!current.isEmpty() && current.size() + 1 + word.size() > width) {
+                out << current;
+                current.clear();
+            }
+            current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        out << current;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+class ToolTipWrapper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        const QString tip = w->toolTip();
+        if (tip.isEmpty() || Qt::mightBeRichText(tip)) return false;
+        const QString wrapped = wrappedToolTip(tip);
+        if (wrapped == tip) return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), wrapped, w);
+        return true;
+    }
+};
+
+}  // namespace
+
+void wrapToolTips() {
+    const QString name = QStringLiteral("corvaneToolTipWrapper");
+    if (!qApp || qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* wrapper = new ToolTipWrapper(qApp);
+    wrapper->setObjectName(name);
+    qApp->installEventFilter(wrapper);
 }
 
 }  // namespace corvane

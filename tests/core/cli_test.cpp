@@ -34,6 +34,12 @@ TEST_F(Cli, UsageAndExitCodes) {
     } cases[] = {
         {{"--help"}, 0, "corvane-cli fix"},
         {{"--version"}, 0, "1.2.3"},
+        {{"fix", "--help"}, 0, "--override"},
+        {{"fix", "x.dsl", "-h"}, 0, "Usage: corvane-cli fix"},
+        {{"repair", "--help"}, 0, "Usage: corvane-cli repair"},
+        {{"hack", "--help"}, 0, "Usage: corvane-cli hack"},
+        {{"rules", "--help"}, 0, "Usage: corvane-cli rules"},
+        {{"fix", "-o"}, 2, "needs a file"},
         {{}, 2, "missing command"},
         {{"frobnicate"}, 2, "unknown command"},
         {{"fix"}, 2, "fix needs one FILE"},

@@ -15,6 +15,7 @@
 #include "core/folders.h"
 #include "core/workfiles.h"
 #include "hacks/patch.h"
+#include "widgets/backdrop.h"
 
 using corvane::hacks::BoxState;
 using corvane::hacks::Hack;
@@ -155,6 +156,24 @@ private slots:
         QCOMPARE(pb1->value(), 0);
     }
 
+    void toolTipsWrapBetweenWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short line as it is") << "DTGP method." << "DTGP method.";
+        QTest::newRow("long line broken between words")
+            << "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm"
+            << "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll\nmmmm";
+        QTest::newRow("own line breaks and blank lines kept") << "(Requires DTGP method).\n\nP35\n"
+                                                              << "(Requires DTGP method).\n\nP35\n";
+        QTest::newRow("a word longer than a line stays whole")
+            << "x " + QString(70, 'y') + " z" << "x\n" + QString(70, 'y') + "\nz";
+    }
+    void toolTipsWrapBetweenWords() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(corvane::wrappedToolTip(text), shown);
+    }
+
     void focusOrder() {
         MainState m;
         Patch w(std::make_unique<FakeHost>(m));
@@ -186,6 +205,12 @@ private slots:
         QCOMPARE(w.state(Hack::Irq), BoxState::Mixed);
         irq->click();
         QCOMPARE(irq->checkState(), Qt::Checked);
+
+        // A click on a box's label ticks or clears that box.
+        QTest::mouseClick(w.findChild<QLabel*>("Label5"), Qt::LeftButton);
+        QCOMPARE(w.box(Hack::Speed)->checkState(), Qt::Checked);
+        QTest::mouseClick(w.findChild<QLabel*>("Label5"), Qt::LeftButton);
+        QCOMPARE(w.box(Hack::Speed)->checkState(), Qt::Unchecked);
 
         w.progress(250);
         QCOMPARE(w.findChild<QProgressBar*>("pb1")->value(), 100);

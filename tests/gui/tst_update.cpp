@@ -196,7 +196,20 @@ private slots:
         QCOMPARE(about.Canvas1->geometry(), QRect(49, 14, 126, 131));
         QVERIFY(!about.Canvas1->pixmap().isNull());
         QCOMPARE(about.StaticText1->geometry(), QRect(187, 43, 261, 80));
-        QCOMPARE(about.StaticText2->geometry(), QRect(365, 39, 100, 20));
+        // The site name follows "visit" with a space, whatever the font: on
+        // the same line, or on a line of its own when both do not fit.
+        for (int points : {9, 12, 16}) {
+            QFont f = about.StaticText1->font();
+            f.setPointSize(points);
+            about.StaticText2->setFont(f);
+            about.StaticText1->setFont(f);
+            const QRect link = about.StaticText2->geometry();
+            const QFontMetrics m(f);
+            const int visitEnd = about.StaticText1->x() + m.horizontalAdvance(QStringLiteral("Program by Halvorn, visit "));
+            QVERIFY2(link.left() >= visitEnd || link.top() >= about.StaticText1->y() + m.lineSpacing(),
+                     qPrintable(QString::number(points)));
+            QVERIFY(link.width() >= m.horizontalAdvance(about.StaticText2->text()));
+        }
         QCOMPARE(about.BevelButton1->geometry(), QRect(184, 164, 129, 22));
         QCOMPARE(about.BevelButton1->text(), QStringLiteral("Check for updates"));
         const QStringList lines = about.StaticText1->text().split('\n');

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include "core/guard/guard.h"
@@ -19,6 +20,7 @@
 #include "app/tickerlabel.h"
 #include "app/window1.h"
 #include "guitest.h"
+#include "widgets/savefile.h"
 
 using namespace guitest;
 
@@ -27,6 +29,7 @@ class TestWindow1 : public QObject {
 
 private:
     QTemporaryDir tables;   // compiled fixtures
+    QTemporaryDir settings;
     QString okTable;        // gui_ok.dsl compiled
     std::unique_ptr<WorkingFolder> work;
     std::unique_ptr<Window1> w;
@@ -42,6 +45,21 @@ private:
         QCoreApplication::sendEvent(w->BevelButton2, &drop);
     }
     void drop(const QString& file) { dropFiles({QUrl::fromLocalFile(file)}); }
+
+    // A drag and drop of `file` as the desktop delivers it to `target`.
+    bool dropOn(QWidget* target, const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        data.setText(file);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(6, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
 
     // The state every finished run leaves: the registry button is back.
     void checkButtonRestored() {
@@ -73,6 +91,8 @@ private:
 
 private slots:
     void initTestCase() {
+        // Remembered folders go to a throw-away settings folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         QVERIFY(QFile::exists(QStringLiteral(CORVANE_BUNDLE_DIR "/Resources/iasl64")));
         okTable = compiledFixture("gui_ok.dsl", tables.path(), "gui_ok.aml");
         QVERIFY(!okTable.isEmpty());
@@ -380,7 +400,7 @@ private slots:
         UrlCatcher urls({"file"});
         drop(fixture("gui_ok.dsl"));
         QPointer<Compilation> ok = w->compilationWindow();
-        QCOMPARE(ok->geometry().size(), QSize(600, 339));
+        QCOMPARE(ok->geometry().size(), QSize(600, 369));
         ok->BevelButton1->click();
         QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(work->path())});
         QTRY_VERIFY(!ok);
@@ -465,6 +485,103 @@ private slots:
         QVERIFY(dialogs.seen[0].text.contains(QStringLiteral("no untouched copy")));
         QVERIFY(!w->compilationWindow());
         checkButtonRestored();
+    }
+
+    void dropOnResultWindowsStartsRun() {
+        // The report areas take text drops, but a dropped table starts a run
+        // and its path is never typed into the report.
+        drop(fixture("gui_ok.dsl"));
+        QPointer<Compilation> ok = w->compilationWindow();
+        QVERIFY(dropOn(ok->data->viewport(), fixture("gui_bad.dsl")));
+        checkFailed();
+        QVERIFY(!ok->data->toPlainText().contains(QStringLiteral("gui_bad")));
+        QPointer<Nocompilation> failed = w->nocompilationWindow();
+        QVERIFY(dropOn(failed->data->viewport(), fixture("gui_ok.dsl")));
+        checkSucceeded();
+        QVERIFY(!failed->data->toPlainText().contains(QStringLiteral("gui_ok")));
+        // Any other file is refused, not typed in either.
+        const QString notes = tables.filePath("notes.txt");
+        QVERIFY(writeAll(notes, "some notes"));
+        QVERIFY(!dropOn(failed->data->viewport(), notes));
+        QVERIFY(!failed->data->toPlainText().contains(QStringLiteral("notes")));
+        QVERIFY(dropOn(failed->saveSource, okTable));
+        checkSucceeded();
+        QVERIFY(work->has("dsdt.orig.aml"));
+        // While a run is in progress a drop is refused and leaves the report alone.
+        bool tried = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            tried = true;
+            QVERIFY(w->isRunning());
+            QVERIFY(!dropOn(ok->data->viewport(), fixture("gui_bad.dsl")));
+        });
+        drop(fixture("gui_ok.dsl"));
+        QVERIFY(tried);
+        checkSucceeded();
+        QVERIFY(!ok->data->toPlainText().contains(QStringLiteral("gui_bad")));
+        // Escape closes a result window.
+        ok->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ok.data()));
+        QTest::keyClick(ok->data, Qt::Key_Escape);
+        QTRY_VERIFY(!ok);
+    }
+
+    void saveButtons() {
+        QTemporaryDir target;
+        QStringList suggested;
+        QString answer;
+        corvane::setSaveFileChooser([&](QWidget*, const QString&, const QString& path, const QString&) {
+            suggested << path;
+            return answer;
+        });
+        drop(fixture("gui_ok.dsl"));
+        QPointer<Compilation> ok = w->compilationWindow();
+        const QByteArray table = readAll(work->file("dsdt.aml"));
+        answer = target.filePath("mine.aml");
+        ok->saveTable->click();
+        QCOMPARE(readAll(answer), table);
+        // The next dialog starts in the folder saved to.
+        answer = target.filePath("override.cpio");
+        ok->saveOverride->click();
+        QCOMPARE(suggested.last(), target.filePath("acpi_override.cpio"));
+        QVERIFY(readAll(answer).startsWith("070701"));  // a newc cpio archive (its content: core tests)
+        QVERIFY(readAll(answer).contains("kernel/firmware/acpi/dsdt.aml"));
+        // Cancelling writes nothing.
+        answer.clear();
+        ok->saveTable->click();
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 2);
+
+        // The failure window saves the source that failed; the success window
+        // still saves the table it reports on, though the folder has lost it.
+        drop(fixture("gui_bad.dsl"));
+        QPointer<Nocompilation> failed = w->nocompilationWindow();
+        QVERIFY(failed->saveSource->isEnabled());
+        answer = target.filePath("failed.dsl");
+        failed->saveSource->click();
+        QCOMPARE(suggested.last(), target.filePath("dsdt.dsl"));
+        QCOMPARE(readAll(answer), QByteArray::fromStdString(corvane::withLfLineEnds(w->dsdtcode)));
+        QVERIFY(readAll(answer).contains("this is not ASL"));
+        answer = target.filePath("again.aml");
+        ok->saveTable->click();
+        QCOMPARE(readAll(answer), table);
+
+        // The untouched copy is never replaced.
+        {
+            ModalWatcher dialogs;
+            const QByteArray untouched = readAll(work->file("dsdt.orig.dsl"));
+            answer = work->file("dsdt.orig.dsl");
+            failed->saveSource->click();
+            QCOMPARE(dialogs.seen.size(), 1);
+            QCOMPARE(readAll(work->file("dsdt.orig.dsl")), untouched);
+        }
+
+        // A table that could not be disassembled: no source to save, nothing to repair again.
+        const QString garbage = tables.filePath("garbage.aml");
+        QVERIFY(writeAll(garbage, "this is no table"));
+        drop(garbage);
+        QCOMPARE(w->nocompilationWindow(), failed.data());
+        QVERIFY(!failed->saveSource->isEnabled());
+        QVERIFY(!failed->guard->isEnabled());
+        corvane::setSaveFileChooser({});
     }
 
     void closingMainWindowClosesTheOthers() {
