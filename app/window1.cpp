@@ -279,9 +279,7 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
     const Folders f = Folders::fromExecutable();
     // A large table takes a while to disassemble: show first that the run has started.
     showInfo();
-    const fs::path input = localPath(file);
-    Acquisition a = isMachineInput(input) ? acquireMachine(f, compiler.toStdString(), input, dsdtcode)
-                                          : acquireFile(f, compiler.toStdString(), input, dsdtcode);
+    Acquisition a = acquireInput(f, compiler.toStdString(), localPath(file), dsdtcode);
     if (!a.error.empty()) {
         closeInfo();
         restoreGetButton();

@@ -200,10 +200,8 @@ int cmdFix(std::vector<std::string> args) {
     Acquisition a;
     if (firmware) {
         a = acquireFirmware(f, iaslbin, dsdtcode, firmwareTablePath());
-    } else if (isMachineInput(files[0])) {
-        a = acquireMachine(f, iaslbin, files[0], dsdtcode);
     } else {
-        a = acquireFile(f, iaslbin, files[0], dsdtcode);
+        a = acquireInput(f, iaslbin, files[0], dsdtcode);
     }
     if (!a.error.empty()) {
         std::cerr << "corvane-cli: " << a.error << "\n";

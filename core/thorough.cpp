@@ -1,6 +1,9 @@
 // The stages of the thorough path and the engine that runs them (see thorough.h).
 #include "core/thorough.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "core/guard/guard.h"
 #include "core/reportrepair/rounds.h"
 #include "core/tables/disassembly.h"
@@ -8,6 +11,13 @@
 
 namespace corvane {
 namespace {
+
+std::string secondsSince(std::chrono::steady_clock::time_point start) {
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
 
 // Appends the lines of `text` (without empty ones) to the report.
 void addReportLines(ThoroughState& s, const std::string& text) {
@@ -31,6 +41,7 @@ void machineDisassembly(ThoroughState& s) {
         return;
     }
     if (s.progress) s.progress(0, 1);
+    const auto start = std::chrono::steady_clock::now();
     MachineDisassembly d = disassembleMachine(s.folders, s.iaslbin, s.tables, [&s] {
         if (s.progress) s.progress(0, 1);
     });
@@ -50,16 +61,18 @@ void machineDisassembly(ThoroughState& s) {
         for (const auto& line : d.declarations) s.report.push_back("    " + line);
     }
     s.report.push_back("Disassembly: " + std::to_string(d.disassemblies) + " disassembler runs, " +
-                       std::to_string(d.compiles) + " compiles");
+                       std::to_string(d.compiles) + " compiles, " + secondsSince(start));
     if (s.progress) s.progress(1, 1);
 }
 
 // The catalogue, keeping only the repairs that do not add compiler errors.
 void guardedCatalogue(ThoroughState& s) {
+    const auto start = std::chrono::steady_clock::now();
     GuardOutcome o = guardedRepair(s.folders, s.iaslbin, s.text, [&s](int done, int total) {
         if (s.progress) s.progress(done, total);
     });
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
+    s.report.push_back("Guarded catalogue: " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
     addReportLines(s, withdrawnReport(o));
     s.lastReport = o.report;
 }
@@ -67,6 +80,7 @@ void guardedCatalogue(ThoroughState& s) {
 // Rounds of repairs named by the compiler's report, each kept only when the
 // compiler judges the text better for it.
 void compilerGuidedRepairs(ThoroughState& s) {
+    const auto start = std::chrono::steady_clock::now();
     ReportRepairOutcome o = repairFromKnownReport(s.folders, s.iaslbin, s.text, s.lastReport,
                                                   [&s](int done, int total) {
                                                       if (s.progress) s.progress(done, total);
@@ -74,7 +88,7 @@ void compilerGuidedRepairs(ThoroughState& s) {
     s.repairLog = reportRepairLog(o);
     s.report.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
                        std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
-                       " rounds, " + std::to_string(o.compilerRuns) + " compiles");
+                       " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
 }
 
 constexpr ThoroughStage kStages[] = {

@@ -70,4 +70,14 @@ Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const f
     return a;
 }
 
+Acquisition acquireInput(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode) {
+    if (isMachineInput(input)) return acquireMachine(f, iaslbin, input, dsdtcode);
+    Acquisition a = acquireFile(f, iaslbin, input, dsdtcode);
+    try {
+        keepSsdts(f, {});
+    } catch (const FileError&) {
+    }
+    return a;
+}
+
 }  // namespace corvane

@@ -28,4 +28,8 @@ bool looksLikeMachineInput(const fs::path& input);
 // disassembles the DSDT alone into `dsdtcode` as acquireFile does.
 Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode);
 
+// The plain run's acquisition of any input: a machine input as above, any
+// other file as acquireFile does (SSDT copies of an earlier run are removed).
+Acquisition acquireInput(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode);
+
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <future>
@@ -277,9 +278,8 @@ public:
         return s;
     }
 
-    size_t ssdtCount() const { return ssdts_.size(); }
-    int disassemblies = 0;
-    int compiles = 0;
+    std::atomic<int> disassemblies = 0;  // two slots count at once
+    std::atomic<int> compiles = 0;
 
 private:
     fs::path compiler_;
@@ -312,13 +312,18 @@ void wait(A&& a, const std::function<void()>& waiting) {
 // The SSDT the disassembler's report blames: "Failure creating named object
 // [\_SB.PC00.RP09._S0W], AE_ALREADY_EXISTS" names what two tables define; the
 // last table of the set that holds all its segments is left out.
-std::optional<size_t> blamed(const std::string& output, const std::vector<size_t>& set, const MachineTables& t) {
+// The object a failed disassembly names, or empty.
+std::string conflictingName(const std::string& output) {
     const std::string marker = "Failure creating named object [";
     size_t at = output.rfind(marker);
-    if (at == std::string::npos) return std::nullopt;
+    if (at == std::string::npos) return {};
     size_t end = output.find(']', at);
-    if (end == std::string::npos) return std::nullopt;
-    std::vector<std::string> segs = segments(std::string_view(output).substr(at + marker.size(), end - at - marker.size()));
+    if (end == std::string::npos) return {};
+    return output.substr(at + marker.size(), end - at - marker.size());
+}
+
+std::optional<size_t> blamed(const std::string& name, const std::vector<size_t>& set, const MachineTables& t) {
+    std::vector<std::string> segs = segments(name);
     if (segs.empty()) return std::nullopt;
     for (auto it = set.rbegin(); it != set.rend(); ++it) {
         const std::string& bytes = t.ssdts[*it].bytes;
@@ -412,16 +417,47 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
     std::vector<size_t> set(t.ssdts.size());
     for (size_t i = 0; i < set.size(); ++i) set[i] = i;
 
-    // With every SSDT, and the DSDT alone for comparison, at once.
+    // With every SSDT (leaving out those the disassembler fails with), and the
+    // DSDT alone for comparison, at once.
     Bench::Attempt withTables, alone;
-    TextScore aloneScore;
-    if (set.empty()) {
-        wait([&] { alone = bench.disassemble(1, {}, {}); if (alone.ok) aloneScore = bench.compile(1, alone.text); }, waiting);
-    } else {
-        both([&] { withTables = bench.disassemble(0, set, {}); },
-             [&] { alone = bench.disassemble(1, {}, {}); if (alone.ok) aloneScore = bench.compile(1, alone.text); },
-             waiting);
-    }
+    TextScore aloneScore, tablesScore;
+    auto disassembleAlone = [&] {
+        alone = bench.disassemble(1, {}, {});
+        if (alone.ok) aloneScore = bench.compile(1, alone.text);
+    };
+    // Leave out the SSDTs the disassembler fails with: the one its report
+    // blames, else the first whose addition to the tables before it fails.
+    auto disassembleWithTables = [&] {
+        withTables = bench.disassemble(0, set, {});
+        int attempts = 1;
+        std::string lastName;
+        while (!withTables.ok && attempts < kMaxConflictAttempts) {
+            // A name blamed again means the table left out was not the one:
+            // the search takes over.
+            const std::string name = conflictingName(withTables.output);
+            std::optional<size_t> culprit;
+            if (!name.empty() && name != lastName) culprit = blamed(name, set, t);
+            lastName = name;
+            if (!culprit) {
+                size_t good = 0, bad = set.size();  // set[0..good) works, set[0..bad) fails
+                while (bad - good > 1 && attempts < kMaxConflictAttempts) {
+                    size_t mid = (good + bad) / 2;
+                    ++attempts;
+                    const bool ok = bench.disassemble(0, std::vector<size_t>(set.begin(), set.begin() + long(mid)), {}).ok;
+                    (ok ? good : bad) = mid;
+                }
+                culprit = set[bad - 1];
+            }
+            d.leftOut.push_back(*culprit);
+            set.erase(std::find(set.begin(), set.end(), *culprit));
+            if (set.empty()) return;
+            ++attempts;
+            withTables = bench.disassemble(0, set, {});
+        }
+        if (withTables.ok) tablesScore = bench.compile(0, withTables.text);
+    };
+    if (set.empty()) wait(disassembleAlone, waiting);
+    else both(disassembleWithTables, disassembleAlone, waiting);
     if (!alone.ok) {
         d.error = alone.output;
         d.disassemblies = bench.disassemblies;
@@ -429,34 +465,9 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
         return d;
     }
 
-    // Leave out the SSDTs the disassembler fails with: the one its report
-    // blames, else the first whose addition to the tables before it fails.
-    int attempts = 1;
-    while (!set.empty() && !withTables.ok && attempts < kMaxConflictAttempts) {
-        std::optional<size_t> culprit = blamed(withTables.output, set, t);
-        if (!culprit) {
-            size_t good = 0, bad = set.size();  // set[0..good) works, set[0..bad) fails
-            while (bad - good > 1 && attempts < kMaxConflictAttempts) {
-                size_t mid = (good + bad) / 2;
-                ++attempts;
-                Bench::Attempt a;
-                wait([&] { a = bench.disassemble(0, std::vector<size_t>(set.begin(), set.begin() + long(mid)), {}); }, waiting);
-                (a.ok ? good : bad) = mid;
-            }
-            culprit = set[bad - 1];
-        }
-        d.leftOut.push_back(*culprit);
-        set.erase(std::find(set.begin(), set.end(), *culprit));
-        if (set.empty()) break;
-        ++attempts;
-        wait([&] { withTables = bench.disassemble(0, set, {}); }, waiting);
-    }
-
     Bench::Attempt chosen = alone;
     TextScore score = aloneScore;
     if (!set.empty() && withTables.ok) {
-        TextScore tablesScore;
-        wait([&] { tablesScore = bench.compile(0, withTables.text); }, waiting);
         if (aloneScore.betterThan(tablesScore)) {
             d.dsdtAloneBetter = true;
             d.notes.push_back("the DSDT compiles better alone than with its SSDTs; they are not used");

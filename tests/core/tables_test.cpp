@@ -311,6 +311,16 @@ TEST_F(Tables, FixThoroughUsesTheDumpsTables) {
     EXPECT_NE(r.exitStatus, 2) << r.output;
     EXPECT_EQ(readFile(work / "dsdt.orig.aml"), dsdt);
 
+    // The firmware's folder: the SSDT files beside the DSDT.
+    fs::create_directories(dir / "fw");
+    writeFile(dir / "fw" / "DSDT", dsdt);
+    writeFile(dir / "fw" / "SSDT1", ssdt);
+    ::setenv("CORVANE_FIRMWARE_DSDT", (dir / "fw" / "DSDT").c_str(), 1);
+    r = runProgram(kCli, {"fix", "--thorough", "--workdir", work.string(), "--firmware"}, dir);
+    ::unsetenv("CORVANE_FIRMWARE_DSDT");
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "Disassembled with: DSDT, SSDT1")) << r.output;
+
     writeFile(dir / "empty.txt", dumpText({{"SSDT", ssdt}}));
     r = runProgram(kCli, {"fix", "--thorough", "--workdir", work.string(), "empty.txt"}, dir);
     EXPECT_EQ(r.exitStatus, 2) << r.output;
