@@ -46,6 +46,17 @@ std::string workingFileNotice(const Folders& f, const fs::path& input, const cha
 
 }  // namespace
 
+void disassembleWorkingTable(const Folders& f, const std::string& iaslbin, Acquisition& a, std::string& dsdtcode) {
+    RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.aml"}, f.working);
+    a.disassembled = true;
+    a.disassemblerStatus = r.exitStatus;
+    a.disassemblerOutput = r.output;
+    if (r.exitStatus == 0) {
+        dsdtcode = loadWorkingText(f);
+        a.loaded = true;
+    }
+}
+
 Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode) {
     Acquisition a;
     std::string bytes;
@@ -64,14 +75,7 @@ Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::
         if (compiled) {
             writeFile(f.work("dsdt.aml"), bytes);
             writeFile(f.work("dsdt.orig.aml"), bytes);
-            RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.aml"}, f.working);
-            a.disassembled = true;
-            a.disassemblerStatus = r.exitStatus;
-            a.disassemblerOutput = r.output;
-            if (r.exitStatus == 0) {
-                dsdtcode = loadWorkingText(f);
-                a.loaded = true;
-            }
+            disassembleWorkingTable(f, iaslbin, a, dsdtcode);
         } else {
             writeFile(f.work("dsdt.dsl"), bytes);
             writeFile(f.work("dsdt.orig.dsl"), bytes);

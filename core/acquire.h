@@ -22,6 +22,11 @@ struct Acquisition {
 // A name that contains ".aml" anywhere, in any letter case, is a compiled table.
 bool isCompiledTableName(const std::string& fileName);
 
+// Disassembles the working folder's dsdt.aml, records the disassembler's
+// status and output in `a`, and loads the source into `dsdtcode` when it
+// succeeded (else `dsdtcode` keeps its content).
+void disassembleWorkingTable(const Folders& f, const std::string& iaslbin, Acquisition& a, std::string& dsdtcode);
+
 // File acquisition: reads the input whole, then clears the working folder
 // (the input may be one of its files), keeps the untouched copy (dsdt.orig.aml
 // or dsdt.orig.dsl), disassembles a compiled table, and loads the source into

@@ -3,7 +3,6 @@
 
 #include <fstream>
 
-#include "core/compiler.h"
 #include "core/tables/acpidump.h"
 #include "core/workfiles.h"
 
@@ -56,14 +55,7 @@ Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const f
             return a;
         }
         writeFile(f.work("dsdt.aml"), t.dsdt.bytes);
-        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.aml"}, f.working);
-        a.disassembled = true;
-        a.disassemblerStatus = r.exitStatus;
-        a.disassemblerOutput = r.output;
-        if (r.exitStatus == 0) {
-            dsdtcode = loadWorkingText(f);
-            a.loaded = true;
-        }
+        disassembleWorkingTable(f, iaslbin, a, dsdtcode);
     } catch (const FileError& e) {
         a.error = e.what();
     }
