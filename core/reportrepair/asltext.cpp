@@ -197,19 +197,4 @@ std::optional<uint64_t> integerValue(std::string_view token) {
     return v;
 }
 
-std::string folded(std::string_view s) {
-    std::string out;
-    bool blank = false;
-    for (char c : s) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c);
-    }
-    return out;
-}
-
 }  // namespace corvane::reportrepair

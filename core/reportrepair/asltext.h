@@ -74,9 +74,6 @@ bool opensNamespace(std::string_view keyword);
 // Ones, 0x1F, 12.
 std::optional<uint64_t> integerValue(std::string_view token);
 
-// White space runs folded to one blank, ends trimmed.
-std::string folded(std::string_view s);
-
 // Is `c` a character of an ACPI name segment or path?
 inline bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '\\' ||

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <set>
 
+#include "core/blanks.h"
 #include "core/reportrepair/catalogue.h"
 
 namespace corvane::reportrepair {
@@ -33,7 +34,7 @@ struct Clause {
 
 // A key under which equal constants meet: integers by value, strings as written.
 std::string keyOf(std::string_view v) {
-    std::string f = folded(v);
+    std::string f = foldBlanks(v);
     if (auto n = integerValue(f)) return "i" + std::to_string(*n);
     if (f.size() >= 2 && f.front() == '"' && f.back() == '"') return "s" + f;
     return {};
@@ -80,7 +81,7 @@ std::vector<std::string> elements(std::string_view t, size_t open, size_t close)
             }
             clean.push_back(e[i++]);
         }
-        e = folded(clean);
+        e = foldBlanks(clean);
     }
     if (!out.empty() && out.back().empty()) out.pop_back();
     return out;
@@ -113,7 +114,7 @@ bool readClauses(std::string_view t, const Blocks& blocks, int b, std::vector<Cl
                 if (c.listClose == std::string_view::npos || c.listClose > close) return false;
                 c.texts = elements(t, c.listOpen, c.listClose);
             } else {
-                c.texts.push_back(folded(t.substr(open + 1, close - open - 1)));
+                c.texts.push_back(foldBlanks(t.substr(open + 1, close - open - 1)));
             }
             for (const auto& v : c.texts) c.values.push_back(keyOf(v));
             body = skipBlank(t, close + 1);

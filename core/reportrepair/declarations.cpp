@@ -19,6 +19,7 @@
 // once the syntax errors are repaired.
 #include <cctype>
 
+#include "core/blanks.h"
 #include "core/reportrepair/catalogue.h"
 
 namespace corvane::reportrepair {
@@ -88,7 +89,7 @@ bool definedSomewhere(std::string_view t, std::string_view seg) {
         for (std::string_view d : kDefiners)
             if (lead.size() >= d.size() && lead.substr(lead.size() - d.size()) == d) return true;
         // A field unit: the segment first on its line, then ", size".
-        if (folded(before).empty() && i + seg.size() < t.size() && t[i + seg.size()] == ',') return true;
+        if (foldBlanks(before).empty() && i + seg.size() < t.size() && t[i + seg.size()] == ',') return true;
         // The last operand of Create…Field, or the new name of an Alias.
         if ((before.find("Create") != std::string_view::npos || before.find("Alias (") != std::string_view::npos) &&
             t.substr(i + seg.size(), 1) == ")")

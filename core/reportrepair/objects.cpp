@@ -9,6 +9,7 @@
 // that returns a constant of an unexpected type returns it through a Local too.
 #include <cctype>
 
+#include "core/blanks.h"
 #include "core/reportrepair/catalogue.h"
 
 namespace corvane::reportrepair {
@@ -77,7 +78,7 @@ std::vector<Change> asMethod(const Place& p, bool throughLocal) {
     const size_t po = head.find('(');
     if (po != std::string_view::npos) {
         const size_t pc = head.find_first_of(",)", po);
-        const std::string parent = folded(head.substr(po + 1, pc == std::string_view::npos ? 0 : pc - po - 1));
+        const std::string parent = foldBlanks(head.substr(po + 1, pc == std::string_view::npos ? 0 : pc - po - 1));
         const size_t seg = parent.find_last_of(".\\^");
         const std::string last = seg == std::string::npos ? parent : parent.substr(seg + 1);
         if (!last.empty() && p.text.find(last + "." + n.name) != std::string_view::npos) return {};
