@@ -4,6 +4,7 @@
 #include "core/runner.h"
 #include "core/workfiles.h"
 #include "core/worklock.h"
+#include "test_folder.h"
 
 #include <chrono>
 #include <thread>
@@ -15,20 +16,12 @@
 namespace corvane {
 namespace {
 
-const fs::path kCli = fs::path(CORVANE_BUNDLE_DIR) / "bin" / "corvane-cli";
+using testfolder::kCli;
 const fs::path kFixtures = CORVANE_FIXTURES;
 
-class Cli : public ::testing::Test {
+class Cli : public testfolder::InFolder {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("corvane cli $x " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    RunResult cli(std::vector<std::string> args) { return runProgram(kCli, args, dir); }
-    fs::path dir;
+    Cli() : InFolder("corvane cli $x") {}
 };
 
 TEST_F(Cli, UsageAndExitCodes) {
@@ -93,7 +86,7 @@ TEST_F(Cli, FixReportsVerdictAndKeepsTheInput) {
 // A real compiled DSDT, made from a fixture with the bundle's compiler.
 std::string compiledTable(const fs::path& dir) {
     fs::copy_file(kFixtures / "warnings.dsl", dir / "compile_me.dsl", fs::copy_options::overwrite_existing);
-    RunResult r = runProgram(fs::path(CORVANE_BUNDLE_DIR) / "Resources" / "iasl64", {"compile_me.dsl"}, dir);
+    RunResult r = runProgram(testfolder::kResources / "iasl64", {"compile_me.dsl"}, dir);
     EXPECT_EQ(r.exitStatus, 0) << r.output;
     std::string table = readFile(dir / "compile_me.aml");
     removeFile(dir / "compile_me.dsl");
@@ -250,23 +243,11 @@ TEST_F(Cli, WorkingFolderThatCannotBeWrittenIsNamed) {
 }
 
 TEST_F(Cli, FullDiskIsAFailureThatSaysWhy) {
-    std::string source = "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"FULL\", 1)\n{\n";
-    for (int i = 0; i < 300; ++i) {
-        char line[64];
-        std::snprintf(line, sizeof line, "    Name (N%03X, 0x%08X)\n", i, 0x12345678u + unsigned(i));
-        source += line;
-    }
-    writeFile(dir / "big.dsl", source + "}\n");
-    const fs::path mnt = dir / "mnt";
-    fs::create_directories(mnt);
+    writeFile(dir / "big.dsl", testfolder::manyNamesSource());
     // Room for the untouched copy and the repaired text, not for the compile's files.
-    RunResult r = runProgram("/usr/bin/unshare",
-                             {"-rm", "/bin/sh", "-c",
-                              "mount -t tmpfs -o size=24k tmpfs \"$1\" && exec \"$2\" fix --workdir \"$1\" \"$3\"",
-                              "sh", mnt.string(), kCli.string(), (dir / "big.dsl").string()},
-                             dir);
-    if (r.output.find("mount:") != std::string::npos || r.output.find("unshare:") != std::string::npos)
-        GTEST_SKIP() << "no private mounts here: " << r.output;
+    RunResult r = testfolder::onSmallTmpfs(dir / "mnt", "24k", "exec \"$2\" fix --workdir \"$1\" \"$3\"",
+                                           {kCli.string(), (dir / "big.dsl").string()}, dir);
+    if (testfolder::noPrivateMounts(r)) GTEST_SKIP() << "no private mounts here: " << r.output;
     EXPECT_NE(r.exitStatus, 0) << r.output;
     EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Compiled:"), std::string::npos) << r.output;

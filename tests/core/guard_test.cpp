@@ -11,6 +11,7 @@
 #include "core/guard/guard.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
@@ -21,17 +22,15 @@ using repair::Rule;
 
 const fs::path kFixtures = CORVANE_FIXTURES;
 
-class Guard : public ::testing::Test {
+class Guard : public testfolder::InFolder {
 protected:
+    Guard() : InFolder("corvane guard") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("corvane guard " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
+        InFolder::SetUp();
         fs::create_directories(dir / "Resources" / "files");
-        folders.resources = fs::path(CORVANE_BUNDLE_DIR) / "Resources";
+        folders.resources = testfolder::kResources;
         folders.working = dir / "Resources" / "files";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Compiles `text` on its own, as the compile driver would.
     bool compiles(const std::string& text) {
@@ -50,7 +49,6 @@ protected:
         return out;
     }
 
-    fs::path dir;
     Folders folders;
 };
 
@@ -210,14 +208,13 @@ TEST_F(Guard, CommandLineFixGuardCompilesWhatThePlainPassBreaks) {
     const fs::path input = dir / "table.dsl";
     const std::string original = readFile(kFixtures / "guard_cut_hid.dsl");
     writeFile(input, original);
-    const fs::path cli = fs::path(CORVANE_BUNDLE_DIR) / "bin" / "corvane-cli";
     const std::string work = (dir / "work").string();
 
-    RunResult plain = runProgram(cli, {"fix", "--workdir", work, input.string()}, dir);
+    RunResult plain = cli({"fix", "--workdir", work, input.string()});
     EXPECT_EQ(plain.exitStatus, 1) << plain.output;
     EXPECT_EQ(plain.output.find("Withdrawn repairs:"), std::string::npos);
 
-    RunResult guarded = runProgram(cli, {"fix", "--guard", "--workdir", work, input.string()}, dir);
+    RunResult guarded = cli({"fix", "--guard", "--workdir", work, input.string()});
     ASSERT_EQ(guarded.exitStatus, 0) << guarded.output;
     size_t report = guarded.output.find("Compilation successful");
     size_t list = guarded.output.find("Withdrawn repairs:\n  hid-cut-to-seven: Error 6035");

@@ -9,23 +9,19 @@
 
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
 
-const fs::path kWrapper = fs::path(CORVANE_BUNDLE_DIR) / "Resources" / "iasl64";
+const fs::path kWrapper = testfolder::kResources / "iasl64";
 
-class Wrapper : public ::testing::Test {
+class Wrapper : public testfolder::InFolder {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("corvane wrap " + std::to_string(::getpid()) + " " +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    Wrapper() : InFolder("corvane wrap " + std::to_string(::getpid())) {}
     void TearDown() override {
         ::unsetenv("CORVANE_IASL");
-        fs::remove_all(dir);
+        InFolder::TearDown();
     }
     // A fake compiler: a shell script whose last argument is the input file.
     void fakeCompiler(const std::string& body) {
@@ -34,7 +30,6 @@ protected:
         fs::permissions(script, fs::perms::owner_all);
         ::setenv("CORVANE_IASL", script.c_str(), 1);
     }
-    fs::path dir;
 };
 
 TEST_F(Wrapper, OutputsThatAreNotWholeAreFailures) {
@@ -76,25 +71,12 @@ TEST_F(Wrapper, OutputsThatAreNotWholeAreFailures) {
 
 TEST_F(Wrapper, FullDiskIsReportedWithTheSystemsMessage) {
     // A table whose disassembly (about 20 KB) cannot fit in a 12 KB file system.
-    std::string source = "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"FULL\", 1)\n{\n";
-    for (int i = 0; i < 300; ++i) {
-        char line[64];
-        std::snprintf(line, sizeof line, "    Name (N%03X, 0x%08X)\n", i, 0x12345678u + unsigned(i));
-        source += line;
-    }
-    source += "}\n";
-    writeFile(dir / "full.dsl", source);
+    writeFile(dir / "full.dsl", testfolder::manyNamesSource());
     RunResult r = runProgram(kWrapper, {(dir / "full.dsl").string()}, dir);
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    const fs::path mnt = dir / "mnt";
-    fs::create_directories(mnt);
-    r = runProgram("/usr/bin/unshare",
-                   {"-rm", "/bin/sh", "-c",
-                    "mount -t tmpfs -o size=12k tmpfs \"$1\" && cp \"$2\" \"$1/dsdt.aml\" && exec \"$3\" -d \"$1/dsdt.aml\"",
-                    "sh", mnt.string(), (dir / "full.aml").string(), kWrapper.string()},
-                   dir);
-    if (r.output.find("mount:") != std::string::npos || r.output.find("unshare:") != std::string::npos)
-        GTEST_SKIP() << "no private mounts here: " << r.output;
+    r = testfolder::onSmallTmpfs(dir / "mnt", "12k", "cp \"$2\" \"$1/dsdt.aml\" && exec \"$3\" -d \"$1/dsdt.aml\"",
+                                 {(dir / "full.aml").string(), kWrapper.string()}, dir);
+    if (testfolder::noPrivateMounts(r)) GTEST_SKIP() << "no private mounts here: " << r.output;
     EXPECT_NE(r.exitStatus, 0) << r.output;
     EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
 }

@@ -11,11 +11,11 @@
 #include "core/override.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
 
-const fs::path kCli = fs::path(CORVANE_BUNDLE_DIR) / "bin" / "corvane-cli";
 const fs::path kFixtures = CORVANE_FIXTURES;
 
 std::string dsdt(std::uint32_t oemRevision, std::string_view body = "\x10\x0b\x5c\x5f\x53\x42\x5f") {
@@ -112,17 +112,9 @@ TEST(Override, ArchiveHoldsTheTableUnderTheKernelsFolders) {
     EXPECT_EQ(entries[3].data, upgradedTable(compiled));
 }
 
-class FixWrites : public ::testing::Test {
+class FixWrites : public testfolder::InFolder {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("corvane override " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    RunResult cli(std::vector<std::string> args) { return runProgram(kCli, args, dir); }
-    fs::path dir;
+    FixWrites() : InFolder("corvane override") {}
 };
 
 TEST_F(FixWrites, OverrideArchiveAndSourceAfterSuccess) {

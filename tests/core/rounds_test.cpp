@@ -6,6 +6,7 @@
 #include "core/reportrepair/rounds.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
@@ -14,24 +15,21 @@ using reportrepair::Change;
 using reportrepair::Place;
 using reportrepair::Row;
 
-class Rounds : public ::testing::Test {
+class Rounds : public testfolder::InFolder {
 protected:
+    Rounds() : InFolder("corvane rounds") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("corvane rounds " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
+        InFolder::SetUp();
         fs::create_directories(dir / "files");
-        folders.resources = fs::path(CORVANE_BUNDLE_DIR) / "Resources";
+        folders.resources = testfolder::kResources;
         folders.working = dir / "files";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     bool compiles(const std::string& text) {
         writeFile(dir / "check.dsl", text);
         return runProgram(folders.resource("iasl64"), {(dir / "check.dsl").string()}, dir).exitStatus == 0;
     }
 
-    fs::path dir;
     Folders folders;
 };
 

@@ -13,12 +13,12 @@
 #include "core/tables/disassembly.h"
 #include "core/tables/tables.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
 
-const fs::path kBundle = CORVANE_BUNDLE_DIR;
-const fs::path kCli = kBundle / "bin" / "corvane-cli";
+using testfolder::kResources;
 
 // Calls a two-argument method of an SSDT, and a method on no table under
 // CondRefOf twice. Compiled without declarations (-f), as old firmware was.
@@ -102,8 +102,10 @@ std::string dumpText(const std::vector<std::pair<std::string, std::string>>& tab
     return out;
 }
 
-class Tables : public ::testing::Test {
+class Tables : public testfolder::InFolder {
 protected:
+    Tables() : InFolder("corvane tables") {}
+
     static void SetUpTestSuite() {
         build = fs::temp_directory_path() / "corvane tables fixtures";
         fs::remove_all(build);
@@ -116,32 +118,23 @@ protected:
 
     static std::string compiled(const std::string& name, const char* source) {
         writeFile(build / (name + ".dsl"), source);
-        runProgram(kBundle / "Resources" / "iasl64", {"-f", (build / (name + ".dsl")).string()}, build);
+        runProgram(kResources / "iasl64", {"-f", (build / (name + ".dsl")).string()}, build);
         std::string aml = readFile(build / (name + ".aml"));
         EXPECT_EQ(tableProblem(aml), "") << name;
         return aml;
     }
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("corvane tables " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     MachineDisassembly disassemble(std::vector<std::string> ssdts) {
         MachineTables t;
         t.kind = MachineTables::Kind::TableFile;
         t.dsdt = {"dsdt", dsdt};
         for (size_t i = 0; i < ssdts.size(); ++i) t.ssdts.push_back({"ssdt" + std::to_string(i + 1), ssdts[i]});
-        Folders f{kBundle / "Resources", dir / "work"};
+        Folders f{kResources, dir / "work"};
         return disassembleMachine(f, "iasl64", t);
     }
 
     static inline fs::path build;
     static inline std::string dsdt, ssdt, sameName;
-    fs::path dir;
 };
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
@@ -297,7 +290,7 @@ TEST(Acpidump, ReaderKeepsItsBounds) {
 TEST_F(Tables, FixThoroughUsesTheDumpsTables) {
     const fs::path work = dir / "work";
     writeFile(dir / "acpi.txt", dumpText({{"DSDT", dsdt}, {"SSDT", ssdt}, {"SSDT", sameName}}));
-    RunResult r = runProgram(kCli, {"fix", "--thorough", "--workdir", work.string(), "acpi.txt"}, dir);
+    RunResult r = cli({"fix", "--thorough", "--workdir", work.string(), "acpi.txt"});
     EXPECT_EQ(r.exitStatus, 0) << r.output;
     EXPECT_TRUE(has(r.output, "Disassembled with: DSDT, SSDT #1 of the dump")) << r.output;
     EXPECT_TRUE(has(r.output, "External (\\MDBG, MethodObj, 1)")) << r.output;
@@ -307,7 +300,7 @@ TEST_F(Tables, FixThoroughUsesTheDumpsTables) {
     EXPECT_TRUE(fs::exists(work / "dsdt.aml"));
 
     // The plain fix takes the dump's DSDT alone.
-    r = runProgram(kCli, {"fix", "--workdir", work.string(), "acpi.txt"}, dir);
+    r = cli({"fix", "--workdir", work.string(), "acpi.txt"});
     EXPECT_NE(r.exitStatus, 2) << r.output;
     EXPECT_EQ(readFile(work / "dsdt.orig.aml"), dsdt);
 
@@ -316,13 +309,13 @@ TEST_F(Tables, FixThoroughUsesTheDumpsTables) {
     writeFile(dir / "fw" / "DSDT", dsdt);
     writeFile(dir / "fw" / "SSDT1", ssdt);
     ::setenv("CORVANE_FIRMWARE_DSDT", (dir / "fw" / "DSDT").c_str(), 1);
-    r = runProgram(kCli, {"fix", "--thorough", "--workdir", work.string(), "--firmware"}, dir);
+    r = cli({"fix", "--thorough", "--workdir", work.string(), "--firmware"});
     ::unsetenv("CORVANE_FIRMWARE_DSDT");
     EXPECT_EQ(r.exitStatus, 0) << r.output;
     EXPECT_TRUE(has(r.output, "Disassembled with: DSDT, SSDT1")) << r.output;
 
     writeFile(dir / "empty.txt", dumpText({{"SSDT", ssdt}}));
-    r = runProgram(kCli, {"fix", "--thorough", "--workdir", work.string(), "empty.txt"}, dir);
+    r = cli({"fix", "--thorough", "--workdir", work.string(), "empty.txt"});
     EXPECT_EQ(r.exitStatus, 2) << r.output;
     EXPECT_TRUE(has(r.output, "holds no whole DSDT")) << r.output;
 }
