@@ -34,7 +34,9 @@ TEST(Edits, ReplayBothWays) {
     };
     for (const auto& c : cases) {
         const Edit e = editBetween(c.older, c.newer);
-        if (c.hunks) EXPECT_EQ(e.size(), c.hunks) << c.what;
+        if (c.hunks) {
+            EXPECT_EQ(e.size(), c.hunks) << c.what;
+        }
         std::string t = c.older;
         applyEdit(t, e, true);
         EXPECT_TRUE(t == c.newer) << c.what;
