@@ -24,13 +24,25 @@ fs::path firmwareTablePath() {
     return env && *env ? fs::path(env) : fs::path(kFirmwareDsdt);
 }
 
+std::string compiledTableProblem(const fs::path& input, const std::string& bytes, std::string_view signature) {
+    std::string problem = tableProblem(bytes, signature);
+    return problem.empty() ? problem : input.string() + " cannot be repaired: " + problem + ".";
+}
+
+std::string firmwareDsdtProblem(const fs::path& table, bool readable, const std::string& bytes) {
+    if (!readable)
+        return "The firmware´s DSDT could not be read from " + table.string() +
+               ". Reading it needs administrator rights (run as root) and a machine with ACPI.";
+    if (bytes.empty()) return "The firmware´s DSDT at " + table.string() + " is empty.";
+    return compiledTableProblem(table, bytes, "DSDT");
+}
+
 namespace {
 
 // Why `bytes` from `input` cannot be a run's input, or empty.
-std::string inputProblem(const fs::path& input, const std::string& bytes, bool compiled,
-                         std::string_view signature = {}) {
-    std::string problem = compiled ? tableProblem(bytes, signature) : bytes.empty() ? "the file is empty" : "";
-    return problem.empty() ? problem : input.string() + " cannot be repaired: " + problem + ".";
+std::string inputProblem(const fs::path& input, const std::string& bytes, bool compiled) {
+    if (compiled) return compiledTableProblem(input, bytes);
+    return bytes.empty() ? input.string() + " cannot be repaired: the file is empty." : "";
 }
 
 // When the input is one of the working folder's own files the run replaces
@@ -92,18 +104,13 @@ Acquisition acquireFirmware(const Folders& f, const std::string& iaslbin, std::s
                             const fs::path& table) {
     Acquisition a;
     std::string bytes;
+    bool readable = true;
     try {
         bytes = readFile(table, kLargestTable);
     } catch (const FileError&) {
-        a.error = "The firmware´s DSDT could not be read from " + table.string() +
-                  ". Reading it needs administrator rights (run as root) and a machine with ACPI.";
-        return a;
+        readable = false;
     }
-    if (bytes.empty()) {
-        a.error = "The firmware´s DSDT at " + table.string() + " is empty.";
-        return a;
-    }
-    a.error = inputProblem(table, bytes, true, "DSDT");
+    a.error = firmwareDsdtProblem(table, readable, bytes);
     if (!a.error.empty()) return a;
     clearWorkingFolder(f);
     try {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/folders.h"
 
@@ -18,6 +19,16 @@ struct Acquisition {
     std::string error;          // set when nothing could be obtained at all, or the input is no table
     std::string notice;         // something about the input the user should know
 };
+
+// Why the compiled table `bytes` read from `input` cannot be repaired, as the
+// user reads it ("<input> cannot be repaired: <why>."), or empty. `signature`,
+// when given, is the kind of table it must be.
+std::string compiledTableProblem(const fs::path& input, const std::string& bytes, std::string_view signature = {});
+
+// Why the firmware's DSDT at `table` cannot be a run's input: it could not be
+// read (`readable` false), it is empty, or it is not one whole DSDT. Empty
+// when `bytes` can be used.
+std::string firmwareDsdtProblem(const fs::path& table, bool readable, const std::string& bytes);
 
 // A name that contains ".aml" anywhere, in any letter case, is a compiled table.
 bool isCompiledTableName(const std::string& fileName);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/acpitable.h"
+#include "core/acquire.h"
 #include "core/tables/acpidump.h"
 #include "core/workfiles.h"
 
@@ -205,10 +206,8 @@ MachineTables fromFolder(const fs::path& folder) {
         t.error = dsdt.string() + " " + error;
         return t;
     }
-    if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) {
-        t.error = dsdt.string() + " cannot be repaired: " + why + ".";
-        return t;
-    }
+    t.error = compiledTableProblem(dsdt, t.dsdt.bytes, "DSDT");
+    if (!t.error.empty()) return t;
     takeSsdts(t, folder, dsdt, false);
     return t;
 }
@@ -254,10 +253,8 @@ MachineTables readMachineTables(const fs::path& input) {
         }
         // A DSDT whose header disagrees with the file is refused: the rest is
         // no part of the table (it can read as another table of gigabytes).
-        if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) {
-            t.error = input.string() + " cannot be repaired: " + why + ".";
-            return t;
-        }
+        t.error = compiledTableProblem(input, t.dsdt.bytes, "DSDT");
+        if (!t.error.empty()) return t;
         takeSsdts(t, input.parent_path().empty() ? fs::path(".") : input.parent_path(), input, false);
         return t;
     }
@@ -283,19 +280,9 @@ MachineTables readFirmwareTables(const fs::path& dsdt) {
     t.kind = MachineTables::Kind::Firmware;
     std::string error;
     t.dsdt.origin = dsdt.string();
-    if (!readTableFile(dsdt, t.dsdt.bytes, error)) {
-        t.error = "The firmware´s DSDT could not be read from " + dsdt.string() +
-                  ". Reading it needs administrator rights (run as root) and a machine with ACPI.";
-        return t;
-    }
-    if (t.dsdt.bytes.empty()) {
-        t.error = "The firmware´s DSDT at " + dsdt.string() + " is empty.";
-        return t;
-    }
-    if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) {
-        t.error = dsdt.string() + " cannot be repaired: " + why + ".";
-        return t;
-    }
+    const bool readable = readTableFile(dsdt, t.dsdt.bytes, error);
+    t.error = firmwareDsdtProblem(dsdt, readable, t.dsdt.bytes);
+    if (!t.error.empty()) return t;
     takeSsdts(t, dsdt.parent_path().empty() ? fs::path(".") : dsdt.parent_path(), dsdt, true);
     return t;
 }
