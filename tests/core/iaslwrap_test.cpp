@@ -18,7 +18,7 @@ const fs::path kWrapper = testfolder::kResources / "iasl64";
 
 class Wrapper : public testfolder::InFolder {
 protected:
-    Wrapper() : InFolder("corvane wrap " + std::to_string(::getpid())) {}
+    Wrapper() : InFolder("corvane wrap") {}
     void TearDown() override {
         ::unsetenv("CORVANE_IASL");
         InFolder::TearDown();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "core/acpitable.h"
 #include "core/runner.h"
 #include "core/tables/acpidump.h"
@@ -107,7 +109,8 @@ protected:
     Tables() : InFolder("corvane tables") {}
 
     static void SetUpTestSuite() {
-        build = fs::temp_directory_path() / "corvane tables fixtures";
+        // One folder per process: ctest runs each test in its own, side by side.
+        build = fs::temp_directory_path() / ("corvane tables fixtures " + std::to_string(::getpid()));
         fs::remove_all(build);
         fs::create_directories(build);
         dsdt = compiled("dsdt", kDsdt);

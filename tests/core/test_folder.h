@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/folders.h"
 #include "core/runner.h"
 
@@ -18,10 +20,11 @@ inline const fs::path kBundle = CORVANE_BUNDLE_DIR;
 inline const fs::path kResources = kBundle / "Resources";
 inline const fs::path kCli = kBundle / "bin" / "corvane-cli";
 
-// An empty folder under the temporary directory, "<what> <running test's name>".
+// An empty folder under the temporary directory, "<what> <process> <running
+// test's name>": other runs of the suites on the machine keep to their own.
 inline fs::path freshFolder(const std::string& what) {
-    const fs::path dir = fs::temp_directory_path() /
-                         (what + " " + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const fs::path dir = fs::temp_directory_path() / (what + " " + std::to_string(::getpid()) + " " +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
