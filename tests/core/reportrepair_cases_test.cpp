@@ -19,12 +19,13 @@ struct Case {
     std::string out;
 };
 
-std::string repaired(RepairFn fn, int number, const std::string& text, std::string_view at) {
+// The text once `fn` has repaired the error `e`, reported on the first line
+// holding `at`; `others` follow it in the report.
+std::string repaired(RepairFn fn, CompileJudgement::Error e, const std::string& text, std::string_view at,
+                     const std::vector<CompileJudgement::Error>& others = {}) {
     const Lines lines(text);
     const Blocks blocks(text);
     CompileJudgement report;
-    CompileJudgement::Error e;
-    e.number = number;
     size_t pos = text.find(at);
     if (pos == std::string::npos) {
         ADD_FAILURE() << "no line holds " << at;
@@ -32,6 +33,7 @@ std::string repaired(RepairFn fn, int number, const std::string& text, std::stri
     }
     e.line = lines.lineAt(pos);
     report.list.push_back(e);
+    report.list.insert(report.list.end(), others.begin(), others.end());
     std::vector<Change> changes = fn({text, lines, blocks, report.list[0], report});
     std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at > b.at; });
     std::string out = text;
@@ -39,8 +41,14 @@ std::string repaired(RepairFn fn, int number, const std::string& text, std::stri
     return out;
 }
 
+CompileJudgement::Error errorNumbered(int number) {
+    CompileJudgement::Error e;
+    e.number = number;
+    return e;
+}
+
 void check(RepairFn fn, int number, const Case& c) {
-    EXPECT_EQ(repaired(fn, number, c.in, c.at), c.out) << c.what;
+    EXPECT_EQ(repaired(fn, errorNumbered(number), c.in, c.at), c.out) << c.what;
 }
 
 std::string method(const std::string& body) {
@@ -221,23 +229,12 @@ TEST(ReportRows, Externals) {
 
     auto errorFor = [&](const std::string& text, const char* at, const char* object, bool syntaxToo) {
         const Lines lines(text);
-        const Blocks blocks(text);
-        CompileJudgement report;
-        CompileJudgement::Error e;
-        e.number = 6084;
-        e.line = lines.lineAt(text.find(at));
+        CompileJudgement::Error e = errorNumbered(6084);
         e.object = object;
-        e.column = static_cast<long>(lines.text(e.line).find(object)) + 3;
-        report.list.push_back(e);
-        if (syntaxToo) {
-            CompileJudgement::Error syntax;
-            syntax.number = kSyntaxError;
-            report.list.push_back(syntax);
-        }
-        std::vector<Change> changes = declareMissingExternal({text, lines, blocks, report.list[0], report});
-        std::string out = text;
-        for (auto it = changes.rbegin(); it != changes.rend(); ++it) out.replace(it->at, it->length, it->text);
-        return out;
+        e.column = static_cast<long>(lines.text(lines.lineAt(text.find(at))).find(object)) + 3;
+        std::vector<CompileJudgement::Error> others;
+        if (syntaxToo) others.push_back(errorNumbered(kSyntaxError));
+        return repaired(declareMissingExternal, e, text, at, others);
     };
     const std::string body = "    Method (M000, 1, NotSerialized)\n    {\n";
     struct Missing {
@@ -294,18 +291,10 @@ TEST(ReportRows, ReservedNamesAsMethods) {
     auto crs = [&](const std::string& body) {
         return head + "    Device (DEV1)\n    {\n        Method (_CRS, 0, NotSerialized)\n        {\n" + body + "        }\n    }\n}\n";
     };
-    auto withObject = [](std::string text, const char* at, const char* object) {
-        const Lines lines(text);
-        const Blocks blocks(text);
-        CompileJudgement report;
-        CompileJudgement::Error e;
-        e.number = 6105;
-        e.line = lines.lineAt(text.find(at));
+    auto withObject = [](const std::string& text, const char* at, const char* object) {
+        CompileJudgement::Error e = errorNumbered(6105);
         e.object = object;
-        report.list.push_back(e);
-        for (const Change& c : returnThroughLocal({text, lines, blocks, report.list[0], report}))
-            text.replace(c.at, c.length, c.text);
-        return text;
+        return repaired(returnThroughLocal, e, text, at);
     };
     const std::string uses0 = "            Store (Zero, Local7)\n";
     struct Ret {
