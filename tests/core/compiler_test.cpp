@@ -6,16 +6,15 @@
 #include "core/compiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
 
 TEST(CompileVerdict, OnlyADsdtOrSsdtCounts) {
     Folders f;
-    f.resources = fs::path(CORVANE_BUNDLE_DIR) / "Resources";
-    f.working = fs::temp_directory_path() / ("corvane verdict " + std::to_string(::getpid()));
-    fs::remove_all(f.working);
-    fs::create_directories(f.working);
+    f.resources = testfolder::kResources;
+    f.working = testfolder::freshFolder("corvane verdict");
     // iasl's own template of a fixed ACPI description table (data-table source).
     RunResult t = runProgram("/usr/bin/iasl", {"-T", "FACP"}, f.working);
     ASSERT_EQ(t.exitStatus, 0) << t.output;

@@ -13,6 +13,7 @@
 #include "core/workfiles.h"
 #include "core/hacks/hackpass.h"
 #include "core/hacks/hacktexts.h"
+#include "test_folder.h"
 
 namespace corvane::hacks {
 namespace {
@@ -545,15 +546,13 @@ TEST(IdeHack, SetsTimingCallsItOnWakeAndRenamesController) {
     EXPECT_EQ(none.st.pbvalue, 0);
 }
 
-fs::path bundle() { return fs::path(CORVANE_BUNDLE_DIR); }
-
 TEST(HackCompile, EveryHackOnTheTableCompiles) {
     Pass r{kTable, {}, {}};
     for (Hack h : kPassOrder) r.view.boxes[h] = BoxState::Checked;
     addhack(r.text, r.st, r.view);
 
-    fs::path work = fs::temp_directory_path() / ("corvane-hack-test-" + std::to_string(::getpid()));
-    Folders f{bundle() / "Resources", work};
+    fs::path work = testfolder::freshFolder("corvane-hack-test");
+    Folders f{testfolder::kResources, work};
     writeWorkingText(f, r.text);
     CompileOutcome o = compileHacked(f, "iasl64");
     EXPECT_TRUE(o.success) << o.report;
@@ -562,9 +561,8 @@ TEST(HackCompile, EveryHackOnTheTableCompiles) {
 }
 
 TEST(HackCli, RunsCheckedHacksAndReportsStates) {
-    fs::path cli = bundle() / "bin" / "corvane-cli";
-    fs::path work = fs::temp_directory_path() / ("corvane-hack-cli-" + std::to_string(::getpid()));
-    fs::create_directories(work);
+    const fs::path& cli = testfolder::kCli;
+    fs::path work = testfolder::freshFolder("corvane-hack-cli");
     std::string crlf = kTable;
     for (size_t i = crlf.find('\n'); i != std::string::npos; i = crlf.find('\n', i + 2)) crlf.replace(i, 1, "\r\n");
     writeFile(work / "in.dsl", crlf);

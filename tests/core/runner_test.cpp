@@ -9,6 +9,7 @@
 
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
@@ -26,8 +27,7 @@ bool gone(pid_t pid) {
 }
 
 TEST(Runner, StoppingAProgramStopsWhatItStarted) {
-    const fs::path dir = fs::temp_directory_path() / ("corvane runner " + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = testfolder::freshFolder("corvane runner");
     // Like the compiler programs: a wrapper whose real work runs in a child.
     RunResult r = runProgram("/bin/sh", {"-c", "sleep 300 & echo $! > child; wait"}, dir, 1);
     EXPECT_EQ(r.exitStatus, 124);

@@ -10,22 +10,21 @@
 #include "core/layout.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "test_folder.h"
 
 namespace corvane {
 namespace {
 
-const fs::path kResources = fs::path(CORVANE_BUNDLE_DIR) / "Resources";
+using testfolder::kResources;
 const fs::path kFixtures = CORVANE_FIXTURES;
 
 // A fresh working folder whose path holds spaces, quotes, $, a backslash and a line break.
 class WorkFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("corvane test " + std::to_string(::getpid()) + " " +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testfolder::freshFolder("corvane test");
         f.resources = kResources;
         f.working = root / "it's \"a\" $HOME \\ dir\nnext";
-        fs::remove_all(root);
         fs::create_directories(f.working);
     }
     void TearDown() override { fs::remove_all(root); }
