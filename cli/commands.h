@@ -1,10 +1,12 @@
 // Commands of corvane-cli that live in files of their own.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/compiler.h"
 #include "core/folders.h"
 #include "core/worklock.h"
 #include "repair/engine.h"
@@ -13,6 +15,10 @@
 bool readInput(const std::string& name, std::string& out);
 // Writes the text with LF line ends to OUT ("-" is standard output).
 bool writeOutput(const std::string& name, const std::string& text);
+
+// Prints the compiler's report on `out`, ending with a line break, and its
+// notice, if any, on standard error.
+void printCompileReport(std::ostream& out, const corvane::CompileOutcome& o);
 
 // Takes the working folder's lock, waiting (and saying so) while another run
 // holds it; false, with the reason on standard error, when the folder cannot

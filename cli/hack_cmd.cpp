@@ -114,9 +114,7 @@ int cmdHack(std::vector<std::string> args) {
         return 2;
     }
     CompileOutcome o = compileHacked(f, iaslbin);
-    info << o.report;
-    if (!o.report.empty() && o.report.back() != '\n') info << "\n";
-    if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
+    printCompileReport(info, o);
     info << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
     return o.success ? 0 : 1;
 }

@@ -33,3 +33,9 @@ bool writeOutput(const std::string& name, const std::string& text) {
         return false;
     }
 }
+
+void printCompileReport(std::ostream& out, const CompileOutcome& o) {
+    out << o.report;
+    if (!o.report.empty() && o.report.back() != '\n') out << "\n";
+    if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
+}

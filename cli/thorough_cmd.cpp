@@ -43,9 +43,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     }
     const std::string repaired = home.source ? state.text : std::string();
     CompileOutcome o = compileWorkingText(f, iaslbin, state.text);
-    std::cout << o.report;
-    if (!o.report.empty() && o.report.back() != '\n') std::cout << "\n";
-    if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
+    printCompileReport(std::cout, o);
     std::cout << "\n" << thoroughReport(state);
     if (log) std::cout << state.repairLog;
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
