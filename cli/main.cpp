@@ -20,7 +20,6 @@ namespace {
 
 using namespace corvane;
 
-
 constexpr const char* kUsage =
     "Usage:\n"
     "  corvane-cli fix [--log] [--guard|--thorough] [--workdir DIR] [-o OUT.dsl] [--override OUT.cpio] INPUT\n"
@@ -233,13 +232,10 @@ int cmdFix(std::vector<std::string> args) {
     // The text that goes to the compiler; a success reloads the working text.
     const std::string repaired = output ? dsdtcode : std::string();
     CompileOutcome o = compileWorkingText(f, iaslbin, dsdtcode);
-    std::cout << o.report;
-    if (!o.report.empty() && o.report.back() != '\n') std::cout << "\n";
-    if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
+    printCompileReport(std::cout, o);
     if (!guardReport.empty()) std::cout << guardReport;
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
-    // A table the disassembler rejected was never repaired: there is no source.
-    if (!writeTakeHome(home, f, a.loaded ? &repaired : nullptr, o.success)) return 2;
+    if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
     return o.success ? 0 : 1;
 }
 
