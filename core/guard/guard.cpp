@@ -19,6 +19,8 @@
 #include "core/guard/guard.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -44,9 +46,20 @@ struct Step {
 
 class GuardRun {
 public:
+    // `known`, when given, is the compiler's report on the text as it is
+    // before the catalogue runs (an earlier stage compiled it): that text is
+    // not compiled again.
     GuardRun(const Folders& f, const std::string& iaslbin, std::span<const Catalogue> tables,
-             const std::function<void(int, int)>& progress)
+             const std::function<void(int, int)>& progress, const std::string& text,
+             const CompileJudgement* known)
         : judge_(f, iaslbin), tables_(tables), progress_(progress) {
+        if (known) {
+            judge_.remember(text, *known);
+            given_ = *known;
+        }
+        // A state the search compiled once is not compiled again when a later
+        // sweep reaches the same text.
+        judge_.rememberAll = true;
         for (const Catalogue& t : tables_) {
             offsets_.push_back(total_);
             total_ += static_cast<int>(t.size());
@@ -68,6 +81,7 @@ public:
             if (k == 0) {
                 settle(steps_.size());
                 if (base) out_.report = *base;
+                else if (given_) out_.report = *given_;  // nothing changed: the report given still holds
                 break;
             }
 
@@ -133,6 +147,7 @@ public:
             report(rowIndex(culprit) + 1);
         }
         out_.compilerRuns = judge_.runs;
+        if (std::getenv("CORVANE_GUARD_DEBUG")) std::fprintf(stderr, "GUARD judged=%d runs=%d\n", judged_, judge_.runs);
         if (progress_) progress_(total_, total_);
         return std::move(out_);
     }
@@ -239,6 +254,7 @@ private:
     int rowIndex(const Step& s) const { return offsets_[s.table] + static_cast<int>(s.row); }
 
     std::vector<CompileJudgement> judge(const std::vector<std::string>& texts) {
+        judged_ += int(texts.size());
         return judge_(texts, [this] { report(settled_); });
     }
 
@@ -276,6 +292,8 @@ private:
     size_t at_ = 0;                // the state the text is in
     std::set<int> suspects_;       // rows that wrote the lines of new errors
     GuardOutcome out_;
+    std::optional<CompileJudgement> given_;  // the report on the text before the first sweep
+    int judged_ = 0;
 };
 
 }  // namespace
@@ -284,9 +302,23 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
                            std::span<const Catalogue> tables, const std::function<void(int, int)>& progress) {
     // Work on a copy: a failure half-way leaves the caller's text as it was.
     std::string work = text;
-    GuardOutcome o = GuardRun(f, iaslbin, tables, progress).run(work);
+    GuardOutcome o = GuardRun(f, iaslbin, tables, progress, work, nullptr).run(work);
     text = std::move(work);
     return o;
+}
+
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const CompileJudgement& known, std::span<const Catalogue> tables,
+                           const std::function<void(int, int)>& progress) {
+    std::string work = text;
+    GuardOutcome o = GuardRun(f, iaslbin, tables, progress, work, &known).run(work);
+    text = std::move(work);
+    return o;
+}
+
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const CompileJudgement& known, const std::function<void(int, int)>& progress) {
+    return guardedRepair(f, iaslbin, text, known, repair::passOrder(), progress);
 }
 
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
