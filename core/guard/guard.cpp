@@ -19,8 +19,6 @@
 #include "core/guard/guard.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -57,9 +55,6 @@ public:
             judge_.remember(text, *known);
             given_ = *known;
         }
-        // A state the search compiled once is not compiled again when a later
-        // sweep reaches the same text.
-        judge_.rememberAll = true;
         for (const Catalogue& t : tables_) {
             offsets_.push_back(total_);
             total_ += static_cast<int>(t.size());
@@ -147,7 +142,6 @@ public:
             report(rowIndex(culprit) + 1);
         }
         out_.compilerRuns = judge_.runs;
-        if (std::getenv("CORVANE_GUARD_DEBUG")) std::fprintf(stderr, "GUARD judged=%d runs=%d\n", judged_, judge_.runs);
         if (progress_) progress_(total_, total_);
         return std::move(out_);
     }
@@ -254,7 +248,6 @@ private:
     int rowIndex(const Step& s) const { return offsets_[s.table] + static_cast<int>(s.row); }
 
     std::vector<CompileJudgement> judge(const std::vector<std::string>& texts) {
-        judged_ += int(texts.size());
         return judge_(texts, [this] { report(settled_); });
     }
 
@@ -293,7 +286,6 @@ private:
     std::set<int> suspects_;       // rows that wrote the lines of new errors
     GuardOutcome out_;
     std::optional<CompileJudgement> given_;  // the report on the text before the first sweep
-    int judged_ = 0;
 };
 
 }  // namespace

@@ -45,9 +45,7 @@ std::vector<CompileJudgement> PairCompiler::operator()(const std::vector<std::st
         for (size_t r = 0; r < running.size(); ++r) {
             while (running[r].wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
                 if (waiting) waiting();
-            const size_t i = todo[first + r];
-            out[i] = running[r].get();
-            if (rememberAll) known_.emplace(texts[i], out[i]);
+            out[todo[first + r]] = running[r].get();
         }
     }
     return out;

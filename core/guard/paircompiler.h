@@ -33,8 +33,6 @@ public:
     // it, with LF line ends), so that judging that text compiles nothing: the
     // compiler gives the same report on the same text every time.
     void remember(const std::string& text, CompileJudgement judgement);
-    // Also remember the report on every text compiled from now on.
-    bool rememberAll = false;
 
     int runs = 0;  // texts compiled so far
 
