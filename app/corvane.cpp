@@ -6,6 +6,7 @@
 #include "widgets/backdrop.h"
 #include "app/configwindow.h"
 #include "core/workfiles.h"
+#include "core/worklock.h"
 #include "app/menubar1.h"
 #include "app/window1.h"
 #include "update/aboutwindow.h"
@@ -35,7 +36,8 @@ void Corvane::Event_Open() {
     u->CheckForUpdates();
 
     const Folders f = Folders::fromExecutable();
-    clearWorkingFolder(f);
+    // Another program's run in progress keeps its files.
+    if (WorkingFolderLock lock(f.working); lock.tryLock()) clearWorkingFolder(f);
     const std::string name = readCompilerSetting(f);
     iaslbin = QString::fromUtf8(name.data(), qsizetype(name.size()));
 

@@ -10,7 +10,17 @@ class QLocalServer;
 
 namespace corvane {
 
-// The socket name for this user and this installation.
+// The folder for the socket: $XDG_RUNTIME_DIR when it is the user's own and
+// closed to others, else <temp>/corvane-<uid> (made 0700). Empty when neither
+// can be had: then every launch runs on its own.
+QString privateSocketFolder();
+
+// Whether the process at the other end of a connected local socket runs as
+// this user.
+bool peerIsThisUser(qintptr descriptor);
+
+// The socket's full path for this user and this installation, in the private
+// folder; empty when there is none.
 QString instanceServerName();
 
 // Hands `files` to the program listening on `server`; false when none answers.

@@ -60,7 +60,9 @@ class RunScope {
 public:
     explicit RunScope(Window1& w) : w(w) { ++w.runDepth; }
     ~RunScope() {
-        if (--w.runDepth == 0) emit w.runFinished();
+        if (--w.runDepth > 0) return;
+        w.folderLock.reset();
+        emit w.runFinished();
     }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
@@ -217,9 +219,25 @@ void Window1::restoreGetButton() {
 
 void Window1::tell(const QString& message) { alert(this, message); }
 
+bool Window1::claimWorkingFolder() {
+    if (folderLock && folderLock->held()) return true;
+    const fs::path working = Folders::fromExecutable().working;
+    auto lock = std::make_unique<WorkingFolderLock>(working);
+    if (lock->tryLock()) {
+        folderLock = std::move(lock);
+        return true;
+    }
+    if (!lock->problem().empty()) tell(text(lock->problem()));
+    else
+        tell(QStringLiteral("Another Corvane run is using the working folder ") + text(working.string()) +
+             QStringLiteral(". Try again when it has finished."));
+    return false;
+}
+
 void Window1::get_Action() {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     const Folders f = Folders::fromExecutable();
     get->setText(kLoadedCaption);
     showInfo();
@@ -239,6 +257,7 @@ void Window1::get_Action() {
 void Window1::BevelButton2_DropObject(const QString& file) {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     get->setText(kLoadedCaption);
     get->setEnabled(false);
     timerintro->stop();
@@ -249,6 +268,7 @@ void Window1::BevelButton2_DropObject(const QString& file) {
 void Window1::openDocument(const QString& file, const QString& applicationIaslbin) {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     get->setText(kLoadedCaption);
     get->setEnabled(false);
     timerintro->stop();
@@ -284,6 +304,7 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
 void Window1::Fix() {
     if (passRunning) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     passRunning = true;
     showInfo();
 
@@ -320,6 +341,7 @@ void Window1::Compile() { compileAndShow({}); }
 
 void Window1::compileAndShow(const std::string& reportEnd) {
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     // The windows repaint while the compiler runs; a second run is refused meanwhile.
     CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode, repaintNow);
     std::string report = o.report;
@@ -335,6 +357,7 @@ void Window1::Compilehack() {
         return;
     }
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString(), repaintNow);
     showCompileResult(o.success, o.report, o.success ? std::string() : dsdtcode);
 }
@@ -403,6 +426,7 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
 void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress) {
     if (isRunning()) return;
     RunScope run(*this);
+    if (!claimWorkingFolder()) return;
     const Folders f = Folders::fromExecutable();
     MachineTables tables = readWorkingTables(f);
     if (!tables.found()) {

@@ -10,10 +10,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/resulthost.h"
 #include "core/folders.h"
+#include "core/worklock.h"
 
 class QGroupBox;
 class QLabel;
@@ -123,6 +125,10 @@ protected:
 private:
     friend class RunScope;
     void acquireFromFile(const QString& file, const QString& compiler);
+    // Takes the working folder for the run in progress (released when the run
+    // ends); when another program's run holds it, or it cannot be written,
+    // says so and returns false.
+    bool claimWorkingFolder();
     void compileAndShow(const std::string& reportEnd);
     // `source` is the text that failed to compile; `repairable` whether the
     // failure window may repair the untouched input again.
@@ -140,6 +146,7 @@ private:
     QPointer<Compilation> compilation;
     QPointer<Nocompilation> nocompilation;
     QPointer<popup> infoWindow;
+    std::unique_ptr<corvane::WorkingFolderLock> folderLock;
     int runDepth = 0;
     bool passRunning = false;
     bool opened = false;

@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "core/worklock.h"
 #include "repair/engine.h"
 
 // Reads IN ("-" is standard input); reports an unreadable file and returns false.
 bool readInput(const std::string& name, std::string& out);
 // Writes the text with LF line ends to OUT ("-" is standard output).
 bool writeOutput(const std::string& name, const std::string& text);
+
+// Takes the working folder's lock, waiting (and saying so) while another run
+// holds it; false, with the reason on standard error, when the folder cannot
+// serve a run (it cannot be created or written).
+bool holdWorkingFolder(corvane::WorkingFolderLock& lock);
 
 // corvane-cli hack ...
 int cmdHack(std::vector<std::string> args);

@@ -104,6 +104,8 @@ int cmdHack(std::vector<std::string> args) {
 
     if (!writeOutput(files[1], dsdtcode)) return 2;
     if (!compile) return 0;
+    WorkingFolderLock lock(f.working);  // held until the verdict
+    if (!holdWorkingFolder(lock)) return 2;
 
     try {
         writeWorkingText(f, dsdtcode);

@@ -181,11 +181,8 @@ int cmdFix(std::vector<std::string> args) {
         std::cerr << "corvane-cli: the resource folder " << f.resources << " is missing\n";
         return 2;
     }
-    fs::create_directories(f.working, ec);
-    if (ec) {
-        std::cerr << "corvane-cli: cannot create the working folder " << f.working << ": " << ec.message() << "\n";
-        return 2;
-    }
+    WorkingFolderLock lock(f.working);  // held until the verdict
+    if (!holdWorkingFolder(lock)) return 2;
     std::string iaslbin = readCompilerSetting(f);
     if (!fs::exists(compilerPath(f, iaslbin))) {
         std::cerr << "corvane-cli: the compiler " << compilerPath(f, iaslbin) << " is missing\n";
@@ -210,9 +207,12 @@ int cmdFix(std::vector<std::string> args) {
         std::cerr << "corvane-cli: " << a.error << "\n";
         return 2;
     }
+    if (!a.notice.empty()) std::cerr << "corvane-cli: " << a.notice << "\n";
     if (a.disassembled && a.disassemblerStatus != 0) {
-        // A table the disassembler rejects still runs through as a failed compile.
+        // No source to repair: a compile report of an empty text would say nothing.
         std::cout << a.disassemblerOutput;
+        std::cerr << "corvane-cli: the table could not be disassembled\n";
+        return 2;
     }
 
     std::vector<repair::LogEntry> entries;

@@ -1,18 +1,16 @@
 #include <iostream>
 #include <iterator>
 
+#include "core/acpitable.h"
 #include "core/workfiles.h"
 #include "cli/commands.h"
 
 using namespace corvane;
 
 bool readInput(const std::string& name, std::string& out) {
-    if (name == "-") {
-        out.assign(std::istreambuf_iterator<char>(std::cin), {});
-        return !std::cin.bad();
-    }
     try {
-        out = readFile(name);
+        // No table's source comes near the limit; an endless input stops there.
+        out = readFile(name == "-" ? "/dev/stdin" : name, kLargestTable);
         return true;
     } catch (const FileError& e) {
         std::cerr << "corvane-cli: " << e.what() << "\n";

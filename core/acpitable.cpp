@@ -3,6 +3,8 @@
 // 24, creator id 28, creator revision 32).
 #include "core/acpitable.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -34,7 +36,11 @@ std::optional<TableHeader> readTableHeader(std::string_view b) {
 std::string tableProblem(std::string_view bytes, std::string_view signature) {
     if (bytes.empty()) return "the file is empty";
     auto h = readTableHeader(bytes);
-    if (!h) return "the file is not an ACPI table (it has no table header)";
+    // Real signatures are capitals, digits and underscores; any other text
+    // that happens to be long enough is no header.
+    const auto signatureChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+    if (!h || !std::all_of(h->signature.begin(), h->signature.end(), signatureChar))
+        return "the file is not an ACPI table (it has no table header)";
     const bool wanted = signature.empty() ? (h->signature == "DSDT" || h->signature == "SSDT")
                                           : h->signature == signature;
     if (!wanted)

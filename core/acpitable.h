@@ -11,6 +11,8 @@
 namespace corvane {
 
 inline constexpr std::size_t kTableHeaderSize = 36;
+// No real DSDT or SSDT comes near this; a bigger file is not read as one.
+inline constexpr std::size_t kLargestTable = 64u << 20;
 
 struct TableHeader {
     std::string signature;   // four characters, e.g. "DSDT"

@@ -1,9 +1,12 @@
+// Acquisition: from a file or from the running machine's firmware, always
+// reading the input before the working folder is cleared.
 #include "core/acquire.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
+#include "core/acpitable.h"
 #include "core/compiler.h"
 #include "core/workfiles.h"
 
@@ -21,18 +24,44 @@ fs::path firmwareTablePath() {
     return env && *env ? fs::path(env) : fs::path(kFirmwareDsdt);
 }
 
+namespace {
+
+// Why `bytes` from `input` cannot be a run's input, or empty.
+std::string inputProblem(const fs::path& input, const std::string& bytes, bool compiled,
+                         std::string_view signature = {}) {
+    std::string problem = compiled ? tableProblem(bytes, signature) : bytes.empty() ? "the file is empty" : "";
+    return problem.empty() ? problem : input.string() + " cannot be repaired: " + problem + ".";
+}
+
+// When the input is one of the working folder's own files the run replaces
+// it; its bytes live on in the untouched copy.
+std::string workingFileNotice(const Folders& f, const fs::path& input, const char* untouched) {
+    std::error_code ec;
+    for (const char* name : {"dsdt.dsl", "dsdt.aml", "dsdt.orig.aml", "dsdt.orig.dsl"})
+        if (fs::equivalent(input, f.work(name), ec))
+            return input.string() + " is one of the working folder's own files; its bytes are kept as " +
+                   untouched + ".";
+    return {};
+}
+
+}  // namespace
+
 Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode) {
     Acquisition a;
-    clearWorkingFolder(f);
     std::string bytes;
+    const bool compiled = isCompiledTableName(input.filename().string());
     try {
-        bytes = readFile(input);
+        bytes = readFile(input, kLargestTable);
     } catch (const FileError& e) {
         a.error = e.what();
         return a;
     }
+    a.error = inputProblem(input, bytes, compiled);
+    if (!a.error.empty()) return a;
+    a.notice = workingFileNotice(f, input, compiled ? "dsdt.orig.aml" : "dsdt.orig.dsl");
+    clearWorkingFolder(f);
     try {
-        if (isCompiledTableName(input.filename().string())) {
+        if (compiled) {
             writeFile(f.work("dsdt.aml"), bytes);
             writeFile(f.work("dsdt.orig.aml"), bytes);
             RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.aml"}, f.working);
@@ -58,10 +87,9 @@ Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::
 Acquisition acquireFirmware(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
                             const fs::path& table) {
     Acquisition a;
-    clearWorkingFolder(f);
     std::string bytes;
     try {
-        bytes = readFile(table);
+        bytes = readFile(table, kLargestTable);
     } catch (const FileError&) {
         a.error = "The firmware´s DSDT could not be read from " + table.string() +
                   ". Reading it needs administrator rights (run as root) and a machine with ACPI.";
@@ -71,6 +99,9 @@ Acquisition acquireFirmware(const Folders& f, const std::string& iaslbin, std::s
         a.error = "The firmware´s DSDT at " + table.string() + " is empty.";
         return a;
     }
+    a.error = inputProblem(table, bytes, true, "DSDT");
+    if (!a.error.empty()) return a;
+    clearWorkingFolder(f);
     try {
         writeFile(f.work("dsdt.dat"), bytes);
         RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.dat"}, f.working);

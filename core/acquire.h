@@ -15,16 +15,20 @@ struct Acquisition {
     bool disassembled = false;  // a compiled table went through the disassembler
     int disassemblerStatus = 0;
     std::string disassemblerOutput;
-    std::string error;          // set when nothing could be obtained at all
+    std::string error;          // set when nothing could be obtained at all, or the input is no table
+    std::string notice;         // something about the input the user should know
 };
 
 // A name that contains ".aml" anywhere, in any letter case, is a compiled table.
 bool isCompiledTableName(const std::string& fileName);
 
-// File acquisition: clears the working folder, keeps the untouched copy
-// (dsdt.orig.aml or dsdt.orig.dsl), disassembles a compiled table, and loads
-// the source into `dsdtcode`. When the disassembler fails nothing is loaded and
-// `dsdtcode` keeps its content. The input file itself is only read.
+// File acquisition: reads the input whole, then clears the working folder
+// (the input may be one of its files), keeps the untouched copy (dsdt.orig.aml
+// or dsdt.orig.dsl), disassembles a compiled table, and loads the source into
+// `dsdtcode`. When the disassembler fails nothing is loaded and `dsdtcode`
+// keeps its content. The input file itself is only read. An empty input, or a
+// compiled one that is not one whole DSDT or SSDT, is refused (`error`) before
+// the working folder is touched.
 Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode);
 
 // Firmware acquisition: copies the firmware table to dsdt.dat, disassembles it,

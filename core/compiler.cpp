@@ -1,5 +1,8 @@
+// The compile driver (see compiler.h).
 #include "core/compiler.h"
 
+#include "core/acpitable.h"
+#include "core/layout.h"
 #include "core/workfiles.h"
 #include "repair/engine.h"
 
@@ -33,13 +36,26 @@ RunResult compileDsl(const Folders& f, const std::string& iaslbin, const WhileWa
     return runProgram(compilerPath(f, iaslbin), {f.work("dsdt.dsl").string()}, f.working, kRunLimitSeconds, waiting);
 }
 
-CompileOutcome failure(const Folders& f, const RunResult& r) {
+CompileOutcome failure(const Folders& f, const RunResult& r, const std::string& why = {}) {
     CompileOutcome o;
     o.success = false;
     removeFile(f.work("dsdt.aml"));
     removeFile(f.work("dsdt.dsl"));
     o.report = shortenReport(r.output);
+    if (!why.empty()) o.report += (o.report.empty() || o.report.back() == '\n' ? "" : "\n") + why + "\n";
     return o;
+}
+
+// A compile counts only when it left one whole DSDT or SSDT: iasl also turns
+// data-table sources (an FACP, say) into tables, and can end with status 0
+// after a write that failed.
+std::string compiledTableProblem(const Folders& f) {
+    try {
+        const std::string problem = tableProblem(readFile(f.work("dsdt.aml"), kLargestTable));
+        return problem.empty() ? problem : "The compiled dsdt.aml is not usable: " + problem + ".";
+    } catch (const FileError& e) {
+        return std::string("The compiled table could not be read: ") + e.what();
+    }
 }
 
 }  // namespace
@@ -48,17 +64,27 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
                                   const WhileWaiting& waiting) {
     RunResult r = compileDsl(f, iaslbin, waiting);
     if (r.exitStatus != 0) return failure(f, r);
+    if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
     o.report = shortenReport(r.output);
     removeFile(f.work("dsdt.dsl"));
-    disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
+    RunResult d = disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
     try {
-        dsdtcode = readFile(f.work("dsdt.dsl"));
+        std::string text = readFile(f.work("dsdt.dsl"), kLargestTable);
+        if (!wholeDisassembly(text)) throw FileError("the disassembly is incomplete");
+        dsdtcode = std::move(text);
         normaliseDisassembly(dsdtcode);
         o.textReloaded = true;
     } catch (const FileError&) {
         o.notice = "The compiled table could not be disassembled again; the repaired text was kept.";
+        // The disassembler's last words say why (a full disk, say).
+        const auto end = d.output.find_last_not_of(" \n");
+        if (end != std::string::npos) {
+            const auto newline = d.output.rfind('\n', end);
+            const auto start = newline == std::string::npos ? 0 : newline + 1;
+            o.notice += "\n" + d.output.substr(start, end + 1 - start);
+        }
     }
     return o;
 }
@@ -66,6 +92,7 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
 CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
     RunResult r = compileDsl(f, iaslbin, waiting);
     if (r.exitStatus != 0) return failure(f, r);
+    if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
     removeFile(f.work("dsdt.dsl"));

@@ -1,3 +1,4 @@
+// The version feed (see feed.h).
 #include "core/feed.h"
 
 #include <QUrl>
@@ -23,6 +24,7 @@ Feed parseFeed(const QString& body) {
     f.version = body.left(tab);
     const qsizetype next = body.indexOf(QLatin1Char('\t'), tab + 1);
     f.address = next < 0 ? body.mid(tab + 1) : body.mid(tab + 1, next - tab - 1);
+    while (!f.address.isEmpty() && f.address.back().isSpace()) f.address.chop(1);
     return f;
 }
 

@@ -6,6 +6,12 @@
 
 namespace corvane::update {
 
+// A real feed is a few dozen bytes: more than this is no feed, and reading on
+// would let a server fill the memory.
+inline constexpr qint64 kFeedLimit = 64 * 1024;
+// A server that has not sent the whole feed after this long is given up.
+inline constexpr int kFeedTimeoutMs = 30 * 1000;
+
 // The built-in feed address, or CORVANE_APPCAST when that is set.
 QString appCastAddress();
 
@@ -15,7 +21,8 @@ struct Feed {
 };
 
 // Field 1 runs to the first TAB (the whole body without one), field 2 to the
-// next TAB; anything after that is ignored.
+// next TAB, without the line end and blanks a feed file ends with; anything
+// after that is ignored.
 Feed parseFeed(const QString& body);
 
 // A version with its dots removed, read as a decimal number from its leading

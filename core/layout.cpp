@@ -134,4 +134,10 @@ std::string toLegacyLayout(std::string_view dsl, std::string_view amlName) {
     return out;
 }
 
+bool wholeDisassembly(std::string_view dsl) {
+    if (dsl.find("DefinitionBlock") == std::string_view::npos) return false;
+    const auto last = dsl.find_last_not_of(" \t\r\n");
+    return last != std::string_view::npos && dsl[last] == '}';
+}
+
 }  // namespace corvane

@@ -18,4 +18,9 @@ namespace corvane {
 
 std::string toLegacyLayout(std::string_view dsl, std::string_view amlName);
 
+// Whether a disassembly is whole: it declares a DefinitionBlock and its last
+// character, blanks aside, is the brace that closes it (a write cut short by a
+// full disk ends anywhere else).
+bool wholeDisassembly(std::string_view dsl);
+
 }  // namespace corvane

@@ -1,28 +1,25 @@
+// Running an outside program (see runner.h). The program starts a process
+// group of its own, so that stopping it also stops whatever it started (the
+// compiler programs run the real iasl as a child): a program that runs too
+// long or writes too much is stopped with its whole group, and a group member
+// still running after the program ended is stopped as well.
 #include "core/runner.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <QFile>
-
-#include <algorithm>
 
 namespace corvane {
 
 namespace {
 
-// Waits for the end of `p` for at most `ms`, calling `waiting` in between.
-bool finishedWithin(QProcess& p, qint64 ms, const WhileWaiting& waiting) {
-    if (!waiting) return p.waitForFinished(static_cast<int>(ms));
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const qint64 left = ms - clock.elapsed();
-        if (left <= 0) return p.state() == QProcess::NotRunning;
-        if (p.waitForFinished(static_cast<int>(std::min<qint64>(left, 50)))) return true;
-        if (p.state() == QProcess::NotRunning) return true;
-        waiting();
-    }
+void stopGroup(qint64 pid) {
+    if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
 }
 
 }  // namespace
@@ -31,6 +28,15 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
                      int limitSeconds, const WhileWaiting& waiting) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // Its own group, so that it can be stopped whole; and stopped when this
+    // program ends (an interrupted command line), since the terminal's
+    // signals no longer reach that group.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+    });
     if (!cwd.empty()) p.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(cwd.string())));
     QStringList list;
     for (const auto& a : args) list << QFile::decodeName(QByteArray::fromStdString(a));
@@ -39,24 +45,50 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
         return {127, program.string() + ": cannot be started: " + p.errorString().toStdString() + "\n"};
     }
     p.closeWriteChannel();
-    RunResult r;
-    // No table takes the compiler anywhere near this long; a program that does
-    // is stopped rather than left to hang the run.
-    if (!finishedWithin(p, qint64(limitSeconds) * 1000, waiting)) {
-        p.kill();
-        p.waitForFinished(-1);
-        QByteArray out = p.readAll();
-        r.output.assign(out.constData(), static_cast<size_t>(out.size()));
-        r.output += "\n" + program.filename().string() + " did not finish within " +
-                    std::to_string(limitSeconds) + " seconds and was stopped.\n";
-        r.exitStatus = 124;
-        return r;
+    const qint64 pid = p.processId();
+    const std::string name = program.filename().string();
+
+    // No table takes the compiler anywhere near the time limit, and no report
+    // comes near the output limit; a program that does is stopped rather than
+    // left to hang the run or fill the memory.
+    QByteArray out;
+    bool timedOut = false, tooMuch = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
+        out += p.readAll();
+        if (qsizetype(out.size()) > kOutputLimit) {
+            tooMuch = true;
+            break;
+        }
+        if (clock.elapsed() >= qint64(limitSeconds) * 1000) {
+            timedOut = true;
+            break;
+        }
+        if (waiting) waiting();
     }
-    QByteArray out = p.readAll();
+    if (timedOut || tooMuch) {
+        stopGroup(pid);
+        p.waitForFinished(-1);
+    }
+    out += p.readAll();
+    stopGroup(pid);  // whatever the program left running behind it
+
+    RunResult r;
+    if (tooMuch) out.truncate(kOutputLimit);
     r.output.assign(out.constData(), static_cast<size_t>(out.size()));
-    if (p.exitStatus() != QProcess::NormalExit) {
-        r.exitStatus = 128 + 9;
-        r.output += program.filename().string() + " ended abnormally\n";
+    if (timedOut) {
+        r.output += "\n" + name + " did not finish within " + std::to_string(limitSeconds) +
+                    " seconds and was stopped.\n";
+        r.exitStatus = 124;
+    } else if (tooMuch) {
+        r.output += "\n" + name + " wrote more than " + std::to_string(kOutputLimit) +
+                    " bytes of messages and was stopped.\n";
+        r.exitStatus = 125;
+    } else if (p.exitStatus() != QProcess::NormalExit) {
+        // On a crash the exit code is the signal that ended the program.
+        r.exitStatus = 128 + p.exitCode();
+        r.output += "\n" + name + " crashed (signal " + std::to_string(p.exitCode()) + ")\n";
     } else {
         r.exitStatus = p.exitCode();
     }

@@ -1,6 +1,8 @@
 // Runs an outside program from an argument vector, to completion.
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,19 +12,25 @@
 namespace corvane {
 
 struct RunResult {
-    int exitStatus = 0;   // 0 is success; 127 when the program could not be started
+    // 0 is success; 127 when the program could not be started, 124 when it ran
+    // too long, 125 when it wrote too much, 128 + N when signal N ended it.
+    int exitStatus = 0;
     std::string output;   // standard output and standard error, combined
 };
 
 // A program still running after this long is stopped and counts as failed.
 inline constexpr int kRunLimitSeconds = 600;
+// A program that writes more messages than this is stopped and counts as failed.
+inline constexpr qsizetype kOutputLimit = 16 << 20;
 
 // Called about twenty times a second while a program runs, on the calling
 // thread (a window lets itself repaint in it).
 using WhileWaiting = std::function<void()>;
 
 // No shell is involved: paths with spaces, quotes, $ or line breaks are passed
-// as they are. `cwd` empty means the current folder.
+// as they are. `cwd` empty means the current folder. The program runs in a
+// process group of its own, which is stopped whole when the program is stopped
+// and swept when it ends.
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
                      int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {});
 

@@ -1,27 +1,54 @@
 #include "core/workfiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace corvane {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw FileError("cannot read " + p.string() + ": " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw FileError("cannot read " + p.string());
-    return std::move(ss).str();
+std::string readFile(const fs::path& p, std::size_t limit) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("cannot read " + p.string() + ": " + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw FileError(p.string() + " is a folder, not a file");
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("cannot read " + p.string() + ": " + std::strerror(errno));
+        }
+        if (n == 0) break;
+        if (bytes.size() + std::size_t(n) > limit)
+            throw FileError(p.string() + " is too large: more than " + std::to_string(limit) + " bytes");
+        bytes.append(buffer, std::size_t(n));
+    }
+    return bytes;
 }
 
 void writeFile(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError("cannot write " + p.string() + ": " + std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw FileError("cannot write " + p.string());
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw FileError("cannot write " + p.string() + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw FileError("cannot write " + p.string() + ": " + std::strerror(e));
+        }
+        done += std::size_t(n);
+    }
+    if (::close(fd) != 0) throw FileError("cannot write " + p.string() + ": " + std::strerror(errno));
 }
 
 void removeFile(const fs::path& p) {

@@ -27,9 +27,11 @@ std::string withLfLineEnds(std::string_view text);
 // Writes `text` with LF line ends to `name` in the working folder, replacing it.
 void writeWorkingText(const Folders& f, std::string_view text, const char* name = "dsdt.dsl");
 
-// Reads a whole file as bytes; throws FileError.
-std::string readFile(const fs::path& p);
-// Creates or replaces a file with these bytes; throws FileError.
+// Reads a whole file as bytes; throws FileError, with the system's reason, for
+// a file that cannot be read, a folder, or more than `limit` bytes.
+std::string readFile(const fs::path& p, std::size_t limit = std::string::npos);
+// Creates or replaces a file with these bytes; throws FileError with the
+// system's reason (no space left on device, read-only file system, ...).
 void writeFile(const fs::path& p, std::string_view bytes);
 // Deletes a file; an absent file is not an error.
 void removeFile(const fs::path& p);

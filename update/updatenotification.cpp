@@ -1,4 +1,7 @@
+// The update check (see updatenotification.h).
 #include "update/updatenotification.h"
+
+#include <memory>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -14,7 +17,8 @@
 
 using namespace corvane::update;
 
-UpdateNotification::UpdateNotification(QObject* parent) : QObject(parent), http(new QNetworkAccessManager(this)) {}
+UpdateNotification::UpdateNotification(QObject* parent)
+    : QObject(parent), timeoutMs(kFeedTimeoutMs), http(new QNetworkAccessManager(this)) {}
 
 QString UpdateNotification::programVersion() { return QCoreApplication::applicationVersion(); }
 
@@ -38,14 +42,38 @@ void UpdateNotification::CheckForUpdates() {
         if (deleteWhenDone) deleteLater();
         return;
     }
-    QNetworkReply* reply = http->get(QNetworkRequest(QUrl(AppCast)));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    QNetworkRequest request{QUrl(AppCast)};
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = http->get(request);
+    // The body is taken as it arrives, and at most kFeedLimit bytes of it: a
+    // bigger feed (or one announced as bigger) is given up at once.
+    reply->setReadBufferSize(kFeedLimit + 1);
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    auto giveUp = [reply, tooLarge] {
+        *tooLarge = true;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, giveUp] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kFeedLimit) giveUp();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, body, giveUp, tooLarge] {
+        if (*tooLarge) return;
+        body->append(reply->read(kFeedLimit + 1 - body->size()));
+        if (body->size() > kFeedLimit) giveUp();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, tooLarge] {
         reply->deleteLater();
-        // Any page the server sends is read as a feed; only a request that
-        // got no page at all is an error.
+        if (!*tooLarge) body->append(reply->read(kFeedLimit + 1 - body->size()));
+        // Any page the server sends whole is read as a feed; a request that
+        // got no page, an oversized one or one cut off by the time limit is
+        // an error.
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (reply->error() == QNetworkReply::NoError || status.isValid())
-            Event_PageReceived(reply->url(), status.toInt(), reply->rawHeaderPairs(), reply->readAll());
+        const bool cutOff = *tooLarge || body->size() > kFeedLimit ||
+                            reply->error() == QNetworkReply::OperationCanceledError ||
+                            reply->error() == QNetworkReply::TimeoutError;
+        if (!cutOff && (reply->error() == QNetworkReply::NoError || status.isValid()))
+            Event_PageReceived(reply->url(), status.toInt(), reply->rawHeaderPairs(), *body);
         else
             Event_Error(int(reply->error()));
         emit finished();

@@ -29,6 +29,8 @@ public:
 
     // Removes itself once its one outcome has been handled.
     bool deleteWhenDone = false;
+    // A feed not received whole within this time is an error.
+    int timeoutMs;
 
     // Starts the request and returns at once; without an AppCast says so.
     void CheckForUpdates();

@@ -6,6 +6,13 @@
 // 6126 at a Case: the disassembler sometimes writes a Switch half rebuilt, as
 // `While (ToInteger (Arg2)) { Case (Zero) {…} … }`. A While whose block holds
 // nothing but Case and Default clauses was a Switch: its word is put back.
+//
+// The other half: `Switch (Local3) { If (LLessEqual (T_2, 0x03)) {…} ElseIf … }`,
+// the If chain that a Switch compiles to, tested on the temporary T_2 that the
+// disassembler dropped with its store. That was a loop run once: the value is
+// stored in the temporary (declared when the method does not), and the chain
+// runs in `While (One) { … Break }`, as the table's code does.
+#include <cctype>
 #include <cstdio>
 #include <set>
 
@@ -194,6 +201,64 @@ std::vector<Change> whileToSwitch(const Place& p) {
     std::vector<Clause> clauses;
     if (!readClauses(p.text, p.blocks, b, clauses) || clauses.empty()) return {};
     return {{p.blocks.all()[b].head, 5, "Switch"}};
+}
+
+std::vector<Change> switchOfIfChain(const Place& p) {
+    if (p.error.line < 1) return {};
+    const std::string_view t = p.text;
+    int b = p.blocks.enclosing(p.lines.start(p.error.line));
+    while (b >= 0 && p.blocks.keyword(b) != "Switch") b = p.blocks.all()[b].parent;
+    if (b < 0) return {};
+    const Block& sw = p.blocks.all()[b];
+    // Nothing but If, ElseIf and Else clauses.
+    size_t firstCondition = std::string_view::npos, firstConditionEnd = 0;
+    for (size_t i = skipBlank(t, sw.open + 1); i < sw.close;) {
+        size_t e = i;
+        while (e < t.size() && isNameChar(t[e])) ++e;
+        const std::string_view word = t.substr(i, e - i);
+        size_t body = skipBlank(t, e);
+        if (word == "If" || word == "ElseIf") {
+            if (body >= t.size() || t[body] != '(') return {};
+            size_t close = closing(t, body);
+            if (close == std::string_view::npos) return {};
+            if (firstCondition == std::string_view::npos) firstCondition = body, firstConditionEnd = close;
+            body = skipBlank(t, close + 1);
+        } else if (word != "Else") {
+            return {};
+        }
+        if (body >= t.size() || t[body] != '{') return {};
+        size_t end = closing(t, body);
+        if (end == std::string_view::npos || end > sw.close) return {};
+        i = skipBlank(t, end + 1);
+    }
+    if (firstCondition == std::string_view::npos) return {};
+    // The temporary: a name T_x or _T_x in the first condition.
+    std::string temp;
+    for (size_t i = firstCondition; i < firstConditionEnd && temp.empty(); ++i) {
+        if (i > 0 && isNameChar(t[i - 1])) continue;
+        size_t s = t[i] == '_' ? i + 1 : i;
+        if (t.substr(s, 2) == "T_" && s + 3 <= t.size() && std::isalnum(static_cast<unsigned char>(t[s + 2])) &&
+            (s + 3 == t.size() || !isNameChar(t[s + 3])))
+            temp = std::string(t.substr(i, s + 3 - i));
+    }
+    if (temp.empty()) return {};
+    // The Switch's value: the parentheses after its word.
+    const size_t open = skipBlank(t, sw.head + 6);
+    if (open >= sw.open || t[open] != '(') return {};
+    const size_t close = closing(t, open);
+    if (close == std::string_view::npos || close > sw.open) return {};
+    const std::string value(t.substr(open + 1, close - open - 1));
+    const std::string indent = indentOf(t, sw.head);
+    int m = b;
+    while (m >= 0 && p.blocks.keyword(m) != "Method") m = p.blocks.all()[m].parent;
+    if (m < 0) return {};
+    const Block& method = p.blocks.all()[m];
+    const bool declared = t.substr(method.open, method.close - method.open).find("Name (" + temp + ",") != std::string_view::npos;
+    std::string opening = declared ? "" : "Name (" + temp + ", Zero)\n" + indent;
+    opening += "Store (" + value + ", " + temp + ")\n" + indent + "While (One)\n" + indent + "{";
+    size_t closeLine = sw.close;
+    while (closeLine > 0 && (t[closeLine - 1] == ' ' || t[closeLine - 1] == '\t')) --closeLine;
+    return {{sw.head, sw.open + 1 - sw.head, opening}, {closeLine, 0, indent + "    Break\n"}};
 }
 
 }  // namespace corvane::reportrepair

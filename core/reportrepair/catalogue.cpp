@@ -9,6 +9,8 @@ constexpr Row kTable[] = {
      removeUnreachableCases},
     {kSyntaxError, "switch-written-as-while", "Writes Switch for a While whose block holds only Case and Default clauses, as the disassembler leaves some Switch statements",
      whileToSwitch},
+    {kSyntaxError, "switch-holding-if-chain", "Writes a Switch that holds the If chain on a temporary as the loop it compiles to: the value stored in the temporary, the chain run once in While (One)",
+     switchOfIfChain},
     {kSyntaxError, "stray-operand-line", "Removes lines holding only an operand (Arg0, Local1, a constant, a string) left where a call lost its arguments",
      removeStrayOperandLines},
     {6114, "no-effect-statement", "Removes an operator statement whose result is unused and that reads only arguments, locals, constants and plain names; otherwise stores its result in an unused Local",
@@ -25,7 +27,9 @@ constexpr Row kTable[] = {
     {6136, "id-lower-case-as-method", "Returns an id string with lower-case letters from a method of no arguments, its value unchanged", idAsMethod},
     {6103, "reserved-method", "Turns a reserved name that must be a method into a method of no arguments returning the same value", idAsMethod},
     {6105, "reserved-type-as-method", "Returns a reserved name's value of an unexpected type from a method, through a Local, its value unchanged", valueAsMethod},
+    {6105, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
     {6167, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
+    {6090, "zero-descriptor-tag", "Gives an all-zero address descriptor a tag name no line uses; its bytes stay the same", tagZeroDescriptor},
 };
 
 }  // namespace

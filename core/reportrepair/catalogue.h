@@ -48,9 +48,10 @@ struct Row {
 extern const std::span<const Row> kRows;
 
 // The repair functions, one per kind of place (cases.cpp, statements.cpp,
-// declarations.cpp, objects.cpp).
+// declarations.cpp, objects.cpp, descriptors.cpp).
 std::vector<Change> removeUnreachableCases(const Place& p);
 std::vector<Change> whileToSwitch(const Place& p);
+std::vector<Change> switchOfIfChain(const Place& p);
 std::vector<Change> removeStrayOperandLines(const Place& p);
 std::vector<Change> dropNoEffectStatement(const Place& p);
 std::vector<Change> redeclareMethodLocalExternal(const Place& p);
@@ -58,5 +59,7 @@ std::vector<Change> removeMethodLocalExternal(const Place& p);
 std::vector<Change> declareMissingExternal(const Place& p);
 std::vector<Change> idAsMethod(const Place& p);
 std::vector<Change> valueAsMethod(const Place& p);
+std::vector<Change> returnThroughLocal(const Place& p);
+std::vector<Change> tagZeroDescriptor(const Place& p);
 
 }  // namespace corvane::reportrepair

@@ -14,6 +14,9 @@
 // takes the arguments of each call as written), as an object of unknown type
 // otherwise. Names that the text does define are left: their 6084 follows
 // from another error or from a scope, which a declaration would not repair.
+// While the report lists syntax errors, no name is declared: most of its
+// 6084 then follow from the parse that went astray, and come back, if at all,
+// once the syntax errors are repaired.
 #include <cctype>
 
 #include "core/reportrepair/catalogue.h"
@@ -128,7 +131,7 @@ std::vector<Change> removeMethodLocalExternal(const Place& p) {
 }
 
 std::vector<Change> declareMissingExternal(const Place& p) {
-    if (p.error.line < 1 || p.error.object.empty()) return {};
+    if (p.error.line < 1 || p.error.object.empty() || p.report.syntaxErrors() > 0) return {};
     const std::string want = normalised(p.error.object);
     const std::string_view line = p.lines.text(p.error.line);
     // The reference as written on the line, nearest the caret.

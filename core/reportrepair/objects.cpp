@@ -5,7 +5,8 @@
 // returned by a method of no arguments is the same to the operating system,
 // which evaluates the name either way; ids are returned as written (their value
 // is what the operating system matches, so it never changes), other values
-// through a Local, which the compiler does not type-check.
+// through a Local, which the compiler does not type-check. A reserved method
+// that returns a constant of an unexpected type returns it through a Local too.
 #include <cctype>
 
 #include "core/reportrepair/catalogue.h"
@@ -94,6 +95,35 @@ std::vector<Change> asMethod(const Place& p, bool throughLocal) {
 }
 
 }  // namespace
+
+std::vector<Change> returnThroughLocal(const Place& p) {
+    if (p.error.line < 1) return {};
+    const std::string_view line = p.lines.text(p.error.line);
+    size_t k = 0;
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    if (line.substr(k, 8) != "Return (") return {};
+    const size_t start = p.lines.start(p.error.line) + k;
+    const size_t close = closing(p.text, start + 7);
+    if (close == std::string_view::npos || close > p.lines.end(p.error.line)) return {};
+    if (skipBlank(p.text, close + 1) < p.lines.end(p.error.line)) return {};  // more code on the line
+    int m = p.blocks.enclosing(start);
+    while (m >= 0 && p.blocks.keyword(m) != "Method") m = p.blocks.all()[m].parent;
+    if (m < 0) return {};
+    // The method must be the reserved name the error names: "_CRS: found …".
+    const std::string_view head = p.blocks.headText(m);
+    const size_t colon = p.error.object.find(':');
+    if (colon == std::string::npos || head.find(p.error.object.substr(0, colon)) == std::string_view::npos) return {};
+    const Block& method = p.blocks.all()[m];
+    const std::string_view body = p.text.substr(method.open, method.close - method.open);
+    const std::string value(p.text.substr(start + 8, close - start - 8));
+    for (char n = '7'; n >= '0'; --n) {
+        const std::string local = std::string("Local") + n;
+        if (body.find(local) != std::string_view::npos) continue;
+        return {{start, close + 1 - start,
+                 "Store (" + value + ", " + local + ")\n" + std::string(line.substr(0, k)) + "Return (" + local + ")"}};
+    }
+    return {};
+}
 
 std::vector<Change> idAsMethod(const Place& p) { return asMethod(p, false); }
 std::vector<Change> valueAsMethod(const Place& p) { return asMethod(p, true); }

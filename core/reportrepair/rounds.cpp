@@ -122,7 +122,7 @@ private:
                 std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
                 if (!valid(text, changes)) continue;
                 const Repair r{&row, std::move(changes)};
-                if (refused_.count(signature(r))) continue;
+                if (refused_.count(signature(text, r))) continue;
                 bool same = std::any_of(out.begin(), out.end(), [&](const Repair& o) { return o.changes == r.changes; });
                 if (same) break;
                 bool overlaps = false;
@@ -156,9 +156,17 @@ private:
         return true;
     }
 
-    static std::string signature(const Repair& r) {
+    // What identifies a repair across rounds, where line numbers shift: the
+    // row, and for each change the text around it, what it replaces and with what.
+    static std::string signature(const std::string& text, const Repair& r) {
+        constexpr size_t kAround = 64;
         std::string s = r.row->name;
-        for (const Change& c : r.changes) s += "\x1f" + std::to_string(c.length) + "\x1f" + c.text;
+        for (const Change& c : r.changes) {
+            const size_t from = c.at > kAround ? c.at - kAround : 0;
+            const size_t to = std::min(text.size(), c.at + c.length + kAround);
+            s += "\x1f" + text.substr(from, c.at - from) + "\x1e" + text.substr(c.at, c.length) + "\x1e" +
+                 text.substr(c.at + c.length, to - c.at - c.length) + "\x1d" + c.text;
+        }
         return s;
     }
 
@@ -198,7 +206,7 @@ private:
                     }
                 } else if (g.size() == 1) {
                     const Repair& r = *g.front();
-                    refused_.insert(signature(r));
+                    refused_.insert(signature(text, r));
                     std::string reason = firstNewError(results[i], base);
                     if (newErrors(results[i], base).empty() && results[i].stage != CompileJudgement::Unreadable)
                         reason = "no fewer errors (" + std::to_string(results[i].errors) + ")";

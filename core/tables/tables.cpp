@@ -205,6 +205,10 @@ MachineTables fromFolder(const fs::path& folder) {
         t.error = dsdt.string() + " " + error;
         return t;
     }
+    if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) {
+        t.error = dsdt.string() + " cannot be repaired: " + why + ".";
+        return t;
+    }
     takeSsdts(t, folder, dsdt, false);
     return t;
 }
@@ -248,7 +252,12 @@ MachineTables readMachineTables(const fs::path& input) {
             t.error = input.string() + " " + error;
             return t;
         }
-        if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) t.notes.push_back(name + ": " + why);
+        // A DSDT whose header disagrees with the file is refused: the rest is
+        // no part of the table (it can read as another table of gigabytes).
+        if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) {
+            t.error = input.string() + " cannot be repaired: " + why + ".";
+            return t;
+        }
         takeSsdts(t, input.parent_path().empty() ? fs::path(".") : input.parent_path(), input, false);
         return t;
     }
@@ -259,7 +268,7 @@ MachineTables readMachineTables(const fs::path& input) {
     if (head.find("DefinitionBlock") != std::string::npos) {
         t.kind = MachineTables::Kind::Source;
         try {
-            t.source = readFile(input);
+            t.source = readFile(input, kLargestTable);
         } catch (const FileError& e) {
             t.error = e.what();
         }
@@ -281,6 +290,10 @@ MachineTables readFirmwareTables(const fs::path& dsdt) {
     }
     if (t.dsdt.bytes.empty()) {
         t.error = "The firmware´s DSDT at " + dsdt.string() + " is empty.";
+        return t;
+    }
+    if (std::string why = tableProblem(t.dsdt.bytes, "DSDT"); !why.empty()) {
+        t.error = dsdt.string() + " cannot be repaired: " + why + ".";
         return t;
     }
     takeSsdts(t, dsdt.parent_path().empty() ? fs::path(".") : dsdt.parent_path(), dsdt, true);

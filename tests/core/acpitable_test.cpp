@@ -39,6 +39,7 @@ TEST(AcpiTable, NamesWhatMakesBytesNoTable) {
         {"", "DSDT", "empty"},
         {"DSDT", "DSDT", "no table header"},
         {std::string(40, '\xff'), "DSDT", "no table header"},
+        {"this is a text and no table, however long it is", "", "no table header"},
         {table("FACP", 40, 40), "DSDT", "signature FACP"},
         {table("DSDT", 1300000000, 40), "DSDT", "declares 1300000000 bytes"},
         {table("DSDT", 40, 60), "DSDT", "holds 60"},

@@ -3,8 +3,13 @@
 
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "core/worklock.h"
+
+#include <chrono>
+#include <thread>
 
 #include <QByteArray>
+#include <QProcess>
 #include <QtGlobal>
 
 namespace corvane {
@@ -47,6 +52,7 @@ TEST_F(Cli, UsageAndExitCodes) {
         {{"fix", (fs::path("/nonexistent") / "x.dsl").string()}, 2, "not a readable file"},
         {{"repair", "only-one"}, 2, "IN and OUT"},
         {{"repair", "/nonexistent/in.dsl", "out.dsl"}, 2, "cannot read"},
+        {{"repair", "/dev/zero", "out.dsl"}, 2, "is too large: more than 67108864 bytes"},
     };
     for (const auto& c : cases) {
         RunResult r = cli(c.args);
@@ -82,12 +88,188 @@ TEST_F(Cli, FixReportsVerdictAndKeepsTheInput) {
     EXPECT_NE(r.output.find("Compilation failed"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(work / "dsdt.aml"));
 
-    // A file the disassembler rejects shows its output and ends as a failed compile.
-    writeFile(dir / "junk.aml", "this is not a table");
-    r = cli({"fix", "--workdir", work.string(), "junk.aml"});
-    EXPECT_EQ(r.exitStatus, 1) << r.output;
-    EXPECT_EQ(readFile(dir / "junk.aml"), "this is not a table");
-    EXPECT_TRUE(fs::exists(work / "dsdt.orig.aml"));
+}
+
+// A real compiled DSDT, made from a fixture with the bundle's compiler.
+std::string compiledTable(const fs::path& dir) {
+    fs::copy_file(kFixtures / "warnings.dsl", dir / "compile_me.dsl", fs::copy_options::overwrite_existing);
+    RunResult r = runProgram(fs::path(CORVANE_BUNDLE_DIR) / "Resources" / "iasl64", {"compile_me.dsl"}, dir);
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    std::string table = readFile(dir / "compile_me.aml");
+    removeFile(dir / "compile_me.dsl");
+    removeFile(dir / "compile_me.aml");
+    return table;
+}
+
+TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
+    const fs::path work = dir / "work";
+    const std::string table = compiledTable(dir);
+    writeFile(dir / "good.aml", table);
+    RunResult r = cli({"fix", "--workdir", work.string(), "good.aml"});
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    const std::string result = readFile(work / "dsdt.aml");
+
+    std::string facp = table;
+    facp.replace(0, 4, "FACP");
+    // A real table followed by bytes that read as a second table of 1.3 GB.
+    std::string trailer = "SSDT" + std::string("\x00\x00\x00\x50", 4) + std::string(47, '\x01');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty.aml", "", "the file is empty"},
+        {"empty.dsl", "", "the file is empty"},
+        {"garbage.aml", "this is not a table at all, only text of some length", "not an ACPI table"},
+        {"short.aml", "DSDT\x10", "not an ACPI table"},
+        {"facp.aml", facp, "signature FACP"},
+        {"two.aml", table + trailer, "declares"},
+        {"cut.aml", table.substr(0, table.size() - 5), "declares"},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir / c.name, c.bytes);
+        r = cli({"fix", "--workdir", work.string(), c.name});
+        EXPECT_EQ(r.exitStatus, 2) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << ": " << r.output;
+        EXPECT_EQ(r.output.find("Compiled"), std::string::npos) << c.name;
+        EXPECT_EQ(readFile(dir / c.name), c.bytes);
+        EXPECT_EQ(readFile(work / "dsdt.aml"), result) << c.name;
+        EXPECT_EQ(readFile(work / "dsdt.orig.aml"), table) << c.name;
+    }
+    fs::create_directories(dir / "folder.aml");
+    r = cli({"fix", "--workdir", work.string(), "folder.aml"});
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_EQ(readFile(work / "dsdt.aml"), result);
+
+    // Whole headers the disassembler cannot read: its report, exit 2, nothing compiled.
+    const std::string head("DSDT\0\0\0\0\x02\0CORVNEGARBAGE!\x01\0\0\0INTL\x01\0\0\0", 36);
+    struct Unreadable {
+        const char* name;
+        std::string body;
+        const char* says;
+    } unreadable[] = {
+        {"scope.aml", std::string("\x10\x0f\x5c\x2f\x03", 5), "Could not parse ACPI tables"},
+        {"crash.aml", std::string("\x14\xff\xff\xff\x0f", 5), "iasl crashed (signal 11)"},
+    };
+    for (const auto& u : unreadable) {
+        std::string bytes = head + u.body;
+        bytes[4] = char(bytes.size());
+        writeFile(dir / u.name, bytes);
+        r = cli({"fix", "--workdir", work.string(), u.name});
+        EXPECT_EQ(r.exitStatus, 2) << u.name << ": " << r.output;
+        EXPECT_NE(r.output.find(u.says), std::string::npos) << u.name << ": " << r.output;
+        EXPECT_NE(r.output.find("could not be disassembled"), std::string::npos) << u.name << ": " << r.output;
+        EXPECT_EQ(readFile(dir / u.name), bytes);
+    }
+}
+
+TEST_F(Cli, InputInsideTheWorkingFolderIsReadBeforeTheFolderIsCleared) {
+    const std::string source = readFile(kFixtures / "warnings.dsl");
+    // cd d; corvane-cli fix --workdir . dsdt.dsl
+    writeFile(dir / "dsdt.dsl", source);
+    RunResult r = cli({"fix", "--workdir", ".", "dsdt.dsl"});
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_EQ(readFile(dir / "dsdt.orig.dsl"), source);
+    EXPECT_NE(r.output.find("its bytes are kept as dsdt.orig.dsl"), std::string::npos) << r.output;
+
+    // A rerun on the previous result: that table is the new untouched copy.
+    const std::string previous = readFile(dir / "dsdt.aml");
+    r = cli({"fix", "--workdir", dir.string(), (dir / "dsdt.aml").string()});
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_EQ(readFile(dir / "dsdt.orig.aml"), previous);
+    EXPECT_TRUE(fs::exists(dir / "dsdt.aml"));
+}
+
+TEST_F(Cli, ASecondRunOnTheSameFolderWaitsForTheFirst) {
+    const fs::path work = dir / "work";
+    writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
+    WorkingFolderLock first(work);
+    ASSERT_TRUE(first.tryLock());
+    std::thread release([&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        first.unlock();
+    });
+    RunResult r = cli({"fix", "--workdir", work.string(), "good.dsl"});
+    release.join();
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_NE(r.output.find("another run is using the working folder; waiting"), std::string::npos) << r.output;
+    EXPECT_TRUE(first.tryLock());  // the second run let go when it ended
+}
+
+TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
+    // A compiler that hangs, telling its process id first.
+    writeFile(dir / "hang", "#!/bin/sh\necho $$ > '" + (dir / "pid").string() + "'\nexec sleep 300\n");
+    fs::permissions(dir / "hang", fs::perms::owner_all);
+    writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVANE_IASL", QString::fromStdString((dir / "hang").string()));
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(QString::fromStdString(dir.string()));
+    run.start(QString::fromStdString(kCli.string()),
+              {"fix", "--workdir", QString::fromStdString((dir / "work").string()), "good.dsl"});
+    ASSERT_TRUE(run.waitForStarted());
+    for (int i = 0; i < 250 && !fs::exists(dir / "pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(dir / "pid"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string pid = readFile(dir / "pid").substr(0, readFile(dir / "pid").find('\n'));
+    run.kill();
+    run.waitForFinished();
+    auto running = [&pid] {
+        try {
+            const std::string stat = readFile("/proc/" + pid + "/stat");
+            return stat[stat.rfind(')') + 2] != 'Z';
+        } catch (const FileError&) {
+            return false;
+        }
+    };
+    for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(running()) << "the compiler " << pid << " outlived the command line";
+}
+
+TEST_F(Cli, WorkingFolderThatCannotBeWrittenIsNamed) {
+    writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
+    writeFile(dir / "plain", "a file");
+    RunResult r = cli({"fix", "--workdir", (dir / "plain" / "work").string(), "good.dsl"});
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_NE(r.output.find("The working folder " + (dir / "plain" / "work").string() + " cannot be created"),
+              std::string::npos) << r.output;
+
+    // A read-only file system (a private mount, gone with the command).
+    const fs::path ro = dir / "ro";
+    fs::create_directories(ro);
+    r = runProgram("/usr/bin/unshare",
+                   {"-rm", "/bin/sh", "-c", "mount -t tmpfs -o ro tmpfs \"$1\" && exec \"$2\" fix --workdir \"$1\" \"$3\"",
+                    "sh", ro.string(), kCli.string(), (dir / "good.dsl").string()},
+                   dir);
+    if (r.output.find("mount") != std::string::npos || r.output.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "no private mounts here: " << r.output;
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_NE(r.output.find("The working folder " + ro.string() + " cannot be written: Read-only file system"),
+              std::string::npos) << r.output;
+}
+
+TEST_F(Cli, FullDiskIsAFailureThatSaysWhy) {
+    std::string source = "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"FULL\", 1)\n{\n";
+    for (int i = 0; i < 300; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "    Name (N%03X, 0x%08X)\n", i, 0x12345678u + unsigned(i));
+        source += line;
+    }
+    writeFile(dir / "big.dsl", source + "}\n");
+    const fs::path mnt = dir / "mnt";
+    fs::create_directories(mnt);
+    // Room for the untouched copy and the repaired text, not for the compile's files.
+    RunResult r = runProgram("/usr/bin/unshare",
+                             {"-rm", "/bin/sh", "-c",
+                              "mount -t tmpfs -o size=24k tmpfs \"$1\" && exec \"$2\" fix --workdir \"$1\" \"$3\"",
+                              "sh", mnt.string(), kCli.string(), (dir / "big.dsl").string()},
+                             dir);
+    if (r.output.find("mount:") != std::string::npos || r.output.find("unshare:") != std::string::npos)
+        GTEST_SKIP() << "no private mounts here: " << r.output;
+    EXPECT_NE(r.exitStatus, 0) << r.output;
+    EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Compiled:"), std::string::npos) << r.output;
 }
 
 TEST_F(Cli, FirmwareTableThatCannotBeReadIsAClearError) {

@@ -110,6 +110,27 @@ TEST(ReportRows, SwitchWrittenAsWhile) {
     for (const auto& c : cases) check(whileToSwitch, kSyntaxError, c);
 }
 
+TEST(ReportRows, SwitchHoldingAnIfChain) {
+    const std::string chain = "            If (LLessEqual (T_2, 0x03))\n            {\n                Return (One)\n            }\n"
+                              "            ElseIf (LEqual (T_2, 0x05))\n            {\n                Return (0x02)\n            }\n"
+                              "            Else\n            {\n                Return (Zero)\n            }\n";
+    const std::string loop = "        Store (Local3, T_2)\n        While (One)\n        {\n" + chain + "            Break\n        }\n";
+    const Case cases[] = {
+        {"the temporary declared where the method does not", method("        Switch (Local3)\n        {\n" + chain + "        }\n"),
+         "If (", method("        Name (T_2, Zero)\n" + loop)},
+        {"a declared temporary is used as it is",
+         method("        Name (T_2, Zero)\n        Switch (Local3)\n        {\n" + chain + "        }\n"), "ElseIf",
+         method("        Name (T_2, Zero)\n" + loop)},
+        {"clauses of another kind: left",
+         method("        Switch (Local3)\n        {\n            Store (One, Local0)\n" + chain + "        }\n"), "If (",
+         method("        Switch (Local3)\n        {\n            Store (One, Local0)\n" + chain + "        }\n")},
+        {"a chain on no temporary: left",
+         method("        Switch (Local3)\n        {\n            If (Arg0) {}\n        }\n"), "If (",
+         method("        Switch (Local3)\n        {\n            If (Arg0) {}\n        }\n")},
+    };
+    for (const auto& c : cases) check(switchOfIfChain, kSyntaxError, c);
+}
+
 TEST(ReportRows, StrayOperandLines) {
     const Case cases[] = {
         {"an argument left after a call, error on the next line",
@@ -198,7 +219,7 @@ TEST(ReportRows, Externals) {
     for (const auto& c : atRoot) check(redeclareMethodLocalExternal, 6163, c);
     check(removeMethodLocalExternal, 6163, {"removed", head + local + cmfc, "External", head + cmfc});
 
-    auto errorFor = [&](const std::string& text, const char* at, const char* object) {
+    auto errorFor = [&](const std::string& text, const char* at, const char* object, bool syntaxToo) {
         const Lines lines(text);
         const Blocks blocks(text);
         CompileJudgement report;
@@ -208,6 +229,11 @@ TEST(ReportRows, Externals) {
         e.object = object;
         e.column = static_cast<long>(lines.text(e.line).find(object)) + 3;
         report.list.push_back(e);
+        if (syntaxToo) {
+            CompileJudgement::Error syntax;
+            syntax.number = kSyntaxError;
+            report.list.push_back(syntax);
+        }
         std::vector<Change> changes = declareMissingExternal({text, lines, blocks, report.list[0], report});
         std::string out = text;
         for (auto it = changes.rbegin(); it != changes.rend(); ++it) out.replace(it->at, it->length, it->text);
@@ -229,7 +255,8 @@ TEST(ReportRows, Externals) {
     for (const auto& m : missing) {
         const std::string text = head + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
         const std::string want = head + m.declared + "    Name (DEFD, One)\n" + body + m.use + "    }\n}\n";
-        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object), want) << m.what;
+        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object, false), want) << m.what;
+        EXPECT_EQ(errorFor(text, m.use.c_str() + 8, m.object, true), text) << m.what << ", beside a syntax error";
     }
 }
 
@@ -263,6 +290,63 @@ TEST(ReportRows, ReservedNamesAsMethods) {
                 "             0x01, 0x02\n        }, Local0)\n            Return (Local0)\n        }\n")},
     };
     for (const auto& c : values) check(valueAsMethod, 6105, c);
+
+    auto crs = [&](const std::string& body) {
+        return head + "    Device (DEV1)\n    {\n        Method (_CRS, 0, NotSerialized)\n        {\n" + body + "        }\n    }\n}\n";
+    };
+    auto withObject = [](std::string text, const char* at, const char* object) {
+        const Lines lines(text);
+        const Blocks blocks(text);
+        CompileJudgement report;
+        CompileJudgement::Error e;
+        e.number = 6105;
+        e.line = lines.lineAt(text.find(at));
+        e.object = object;
+        report.list.push_back(e);
+        for (const Change& c : returnThroughLocal({text, lines, blocks, report.list[0], report}))
+            text.replace(c.at, c.length, c.text);
+        return text;
+    };
+    const std::string uses0 = "            Store (Zero, Local7)\n";
+    struct Ret {
+        const char* what;
+        std::string in, out;
+        const char* object;
+    } returns[] = {
+        {"a constant returned by a reserved method", crs("            Return (Zero)  // none\n"),
+         crs("            Store (Zero, Local7)\n            Return (Local7)  // none\n"), "_CRS: found Integer, Buffer required"},
+        {"the next unused Local", crs(uses0 + "            Return (Zero)\n"),
+         crs(uses0 + "            Store (Zero, Local6)\n            Return (Local6)\n"), "_CRS: found Integer, Buffer required"},
+        {"another method's return is left", crs("            Return (Zero)\n"), crs("            Return (Zero)\n"),
+         "_PRS: found Integer, Buffer required"},
+    };
+    for (const auto& r : returns) EXPECT_EQ(withObject(r.in, "Return", r.object), r.out) << r.what;
+}
+
+TEST(ReportRows, ZeroDescriptorTag) {
+    auto rt = [](const std::string& inside) {
+        return "    Name (PR04, ResourceTemplate ()\n    {\n" + inside + "    })\n";
+    };
+    const std::string zeros = "            0x0000000000000000, // Granularity\n            0x0000000000000000, // Range Minimum\n"
+                              "            0x0000000000000000, // Range Maximum\n            0x0000000000000000, // Translation Offset\n"
+                              "            0x0000000000000000, // Length\n";
+    const std::string qword = "        QWordMemory (ResourceProducer, PosDecode, MinFixed, MaxFixed, NonCacheable, ReadWrite,\n";
+    const Case cases[] = {
+        {"the empty tag slot gets a name no line uses", rt(qword + zeros + "            ,, , AddressRangeMemory, TypeStatic)\n") +
+                                                           "    Name (TG00, One)\n",
+         "QWordMemory", rt(qword + zeros + "            ,, TG01, AddressRangeMemory, TypeStatic)\n") + "    Name (TG00, One)\n"},
+        {"optional arguments left out up to the tag",
+         rt("        DWordIO (ResourceProducer, MinFixed, MaxFixed, PosDecode, EntireRange,\n"
+            "            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000)\n"),
+         "DWordIO",
+         rt("        DWordIO (ResourceProducer, MinFixed, MaxFixed, PosDecode, EntireRange,\n"
+            "            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,,, TG00)\n")},
+        {"a tag already there", rt(qword + zeros + "            ,, _Y00, AddressRangeMemory, TypeStatic)\n"), "QWordMemory",
+         rt(qword + zeros + "            ,, _Y00, AddressRangeMemory, TypeStatic)\n")},
+        {"another descriptor", rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00)\n"), "IO (",
+         rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00)\n")},
+    };
+    for (const auto& c : cases) check(tagZeroDescriptor, 6090, c);
 }
 
 TEST(ReportRows, TableIsWellFormed) {

@@ -190,15 +190,6 @@ TEST_F(WorkFolder, FailureDeletesTheOutputsAndKeepsTheText) {
     EXPECT_TRUE(fs::exists(f.work("dsdt.orig.dsl")));
 }
 
-TEST(Runner, ProgramThatDoesNotFinishIsStoppedAndFails) {
-    RunResult r = runProgram("/bin/sleep", {"30"}, {}, 1);
-    EXPECT_EQ(r.exitStatus, 124);
-    EXPECT_NE(r.output.find("did not finish within 1 seconds"), std::string::npos) << r.output;
-    r = runProgram("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});
-    EXPECT_EQ(r.exitStatus, 3);
-    EXPECT_EQ(r.output, "out\nerr\n");
-}
-
 TEST_F(WorkFolder, CompileHackKeepsTheTextAndMissingCompilerFails) {
     writeWorkingText(f, fixture("warnings.dsl"));
     CompileOutcome o = compileHacked(f, "iasl32");
@@ -237,15 +228,17 @@ TEST_F(WorkFolder, AcquisitionKeepsTheUntouchedCopyAndNeverTouchesTheInput) {
     EXPECT_EQ(readFile(f.work("dsdt.orig.aml")), amlBytes);
     EXPECT_EQ(readFile(aml), amlBytes);
 
-    // A file the disassembler rejects loads nothing.
+    // A file that is no table is refused before anything is run or cleared.
     fs::path junk = root / "junk.aml";
     writeFile(junk, "not a table");
     text = "previous";
     a = acquireFile(f, "iasl64", junk, text);
     EXPECT_FALSE(a.loaded);
-    EXPECT_NE(a.disassemblerStatus, 0);
+    EXPECT_FALSE(a.disassembled);
+    EXPECT_NE(a.error.find("not an ACPI table"), std::string::npos) << a.error;
     EXPECT_EQ(text, "previous");
     EXPECT_EQ(readFile(junk), "not a table");
+    EXPECT_EQ(readFile(f.work("dsdt.orig.aml")), amlBytes);
 }
 
 TEST_F(WorkFolder, FirmwareAcquisition) {

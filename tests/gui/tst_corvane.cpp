@@ -7,6 +7,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "app/configwindow.h"
 #include "app/corvane.h"
 #include "app/instance.h"
@@ -14,6 +22,7 @@
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
 #include "app/window1.h"
+#include "core/worklock.h"
 #include "guitest.h"
 #include "update/aboutwindow.h"
 
@@ -81,6 +90,14 @@ private slots:
         QTRY_COMPARE(feed->requests, before + 1);
         QTRY_VERIFY(!app->updateChecker());
         QVERIFY(dialogs.seen.isEmpty());
+    }
+
+    void startUpLeavesAFolderInUseAlone() {
+        for (const char* name : {"dsdt.dsl", "dsdt.aml", "dsdt.orig.dsl"}) QVERIFY(writeAll(work->file(name), "busy"));
+        corvane::WorkingFolderLock other(work->path().toStdString());
+        QVERIFY(other.tryLock());  // a command-line run in progress
+        start();
+        QCOMPARE(work->files(), (QStringList{"dsdt.aml", "dsdt.dsl", "dsdt.orig.dsl"}));
     }
 
     void menus() {
@@ -236,6 +253,83 @@ private slots:
         QVERIFY(corvane::sendToRunningInstance(name, {}));
         QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(0).toStringList(), QStringList());
+    }
+
+    void instanceSocketLivesInAPrivateFolder() {
+        QTemporaryDir base;
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR"), savedTmp = qgetenv("TMPDIR");
+        QVERIFY(QDir(base.path()).mkpath("run") && QDir(base.path()).mkpath("tmp"));
+        const QString runtime = base.filePath("run");
+        qputenv("TMPDIR", QFile::encodeName(base.filePath("tmp")));
+        const QString fallback = base.filePath("tmp") + QStringLiteral("/corvane-%1").arg(::getuid());
+        auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+
+        // The user's own runtime folder, closed to others, is used as it is.
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        QCOMPARE(corvane::privateSocketFolder(), runtime);
+        QVERIFY(corvane::instanceServerName().startsWith(runtime + QStringLiteral("/corvane-")));
+        // One that others may enter, or none, gives a 0700 folder of the user's.
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+        QCOMPARE(corvane::privateSocketFolder(), fallback);
+        QCOMPARE(mode(fallback), 0700);
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(corvane::privateSocketFolder(), fallback);
+        // Left open by hand: closed again.
+        QCOMPARE(::chmod(QFile::encodeName(fallback).constData(), 0777), 0);
+        QCOMPARE(corvane::privateSocketFolder(), fallback);
+        QCOMPARE(mode(fallback), 0700);
+        // A link put there first (by anyone) is never used: no socket at all.
+        QVERIFY(QDir(fallback).removeRecursively());
+        QVERIFY(QFile::link(runtime, fallback));
+        QCOMPARE(corvane::privateSocketFolder(), QString());
+        QCOMPARE(corvane::instanceServerName(), QString());
+        QVERIFY(!corvane::sendToRunningInstance(corvane::instanceServerName(), {"/t/a.dsl"}));
+
+        if (savedRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        if (savedTmp.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", savedTmp);
+    }
+
+    void documentsGoOnlyToAProgramOfTheSameUser() {
+        if (::getuid() != 0) QSKIP("running a listener as another user needs root");
+        // Another user listens first, on a socket anyone may reach.
+        QTemporaryDir open;
+        QVERIFY(::chmod(QFile::encodeName(open.path()).constData(), 0777) == 0);
+        const QByteArray path = QFile::encodeName(open.filePath("sock"));
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int received = -1;
+            if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+                if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                    ::chmod(path.constData(), 0777) == 0 && ::listen(s, 1) == 0) {
+                    (void)!::write(report[1], "L", 1);
+                    const int c = ::accept(s, nullptr, nullptr);
+                    char buffer[4096];
+                    received = 0;
+                    for (ssize_t n; c >= 0 && (n = ::read(c, buffer, sizeof buffer)) > 0;) received += int(n);
+                }
+            }
+            (void)!::write(report[1], &received, sizeof received);
+            ::_exit(0);
+        }
+        char listening = 0;
+        QCOMPARE(::read(report[0], &listening, 1), ssize_t(1));
+        QVERIFY(!corvane::sendToRunningInstance(QFile::decodeName(path), {"/home/me/secret.dsl"}));
+        int received = -1;
+        QCOMPARE(::read(report[0], &received, sizeof received), ssize_t(sizeof received));
+        ::waitpid(child, nullptr, 0);
+        ::close(report[0]);
+        ::close(report[1]);
+        QCOMPARE(received, 0);
     }
 };
 

@@ -40,6 +40,7 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("two fields") << "1.2.4\thttps://x.org/dl" << "1.2.4" << "https://x.org/dl";
         QTest::newRow("more fields") << "1.2.4\thttps://x.org/dl\tnotes\tmore" << "1.2.4" << "https://x.org/dl";
+        QTest::newRow("line end after the address") << "1.2.4\thttps://x.org/dl\r\n" << "1.2.4" << "https://x.org/dl";
         QTest::newRow("no TAB") << "1.2.4\n" << "1.2.4\n" << "";
         QTest::newRow("empty") << "" << "" << "";
     }
@@ -130,6 +131,12 @@ private slots:
         QTest::newRow("status is not examined")
             << QByteArray("404 Not Found") << QByteArray("1.2.4\thttps://corvane.org/dl") << false << "Download"
             << update << "https://corvane.org/dl";
+        QTest::newRow("address with a line end: Download opens it")
+            << QByteArray("200 OK") << QByteArray("1.2.4\thttps://corvane.org/dl\r\n") << false << "Download"
+            << update << "https://corvane.org/dl";
+        QTest::newRow("feed over 64 KB: error")
+            << QByteArray("200 OK") << QByteArray("1.2.4\thttps://corvane.org/dl\t") + QByteArray(70000, 'x')
+            << false << "" << failed << "";
         QTest::newRow("error page: error")
             << QByteArray("500 Internal Server Error") << QByteArray("<html>oops</html>") << false << "" << failed
             << "";
@@ -162,6 +169,47 @@ private slots:
         const QList<SeenDialog> seen = check(refusedUrl(), false);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].text, QStringLiteral("An error occured\n\nFailed to check for new updates."));
+    }
+
+    void endlessFeedIsCutOff() {
+        // A chunked body without end and without a length: sent for as long
+        // as the program reads.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        qint64 sent = 0;
+        QTimer pump;
+        QPointer<QTcpSocket> peer;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            peer = server.nextPendingConnection();
+            peer->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
+            pump.start(1);
+        });
+        const QByteArray chunk = QByteArray::number(16384, 16) + "\r\n" + QByteArray(16384, 'x') + "\r\n";
+        connect(&pump, &QTimer::timeout, &server, [&] {
+            if (!peer || peer->state() != QAbstractSocket::ConnectedState) return pump.stop();
+            if (peer->bytesToWrite() < 1 << 20) sent += peer->write(chunk);
+        });
+        const QList<SeenDialog> seen =
+            check(QStringLiteral("http://127.0.0.1:%1/feed").arg(server.serverPort()), false);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QStringLiteral("An error occured\n\nFailed to check for new updates."));
+        QVERIFY2(sent < 8 << 20, qPrintable(QString::number(sent)));
+    }
+
+    void silentServerTimesOut() {
+        // Takes the connection and never answers.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        ModalWatcher dialogs;
+        UpdateNotification u;
+        QCOMPARE(u.timeoutMs, 30000);
+        u.timeoutMs = 300;
+        u.AppCast = QStringLiteral("http://127.0.0.1:%1/feed").arg(server.serverPort());
+        QSignalSpy done(&u, &UpdateNotification::finished);
+        u.CheckForUpdates();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(dialogs.seen.size(), 1);
+        QCOMPARE(dialogs.seen[0].text, QStringLiteral("An error occured\n\nFailed to check for new updates."));
     }
 
     void errorsCanBeSilenced() {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "core/guard/guard.h"
+#include "core/worklock.h"
 #include "app/ticker.h"
 #include "app/menubar1.h"
 #include "app/popup.h"
@@ -314,16 +315,78 @@ private slots:
         checkButtonRestored();
     }
 
-    void undisassemblableTableIsReportedNotRepaired() {
-        const QString garbage = tables.filePath("garbage.aml");
-        QVERIFY(writeAll(garbage, "this is no table"));
+    void inputThatIsNoTableIsExplained_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");  // "<folder>" makes a folder of that name
+        QTest::addColumn<QString>("says");
+        QByteArray facp = readAll(okTable);
+        facp.replace(0, 4, "FACP");
+        QTest::newRow("empty table") << "empty.aml" << QByteArray() << "the file is empty";
+        QTest::newRow("empty source") << "empty.dsl" << QByteArray() << "the file is empty";
+        QTest::newRow("text") << "garbage.aml" << QByteArray("this is no table") << "not an ACPI table";
+        QTest::newRow("folder") << "x.aml" << QByteArray("<folder>") << "holds no DSDT";
+        QTest::newRow("another table") << "facp.aml" << facp << "signature FACP";
+    }
+    void inputThatIsNoTableIsExplained() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        const QString input = tables.filePath(name);
+        if (bytes == "<folder>") QVERIFY(QDir().mkpath(input));
+        else QVERIFY(writeAll(input, bytes));
+        QVERIFY(writeAll(work->file("dsdt.aml"), "the last result"));
         w->dsdtcode = "previous text";
-        drop(garbage);
-        checkFailed();
+        ModalWatcher dialogs;
+        w->BevelButton2_DropObject(input);
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY2(dialogs.seen[0].text.contains(input) && dialogs.seen[0].text.contains(says),
+                 qPrintable(dialogs.seen[0].text));
+        checkButtonRestored();
         QCOMPARE(w->dsdtcode, std::string("previous text"));
-        QVERIFY(w->nocompilationWindow()->data->toPlainText().startsWith(
-            QStringLiteral("The table could not be disassembled.")));
-        QVERIFY(work->has("dsdt.orig.aml"));
+        QVERIFY(!w->compilationWindow() && !w->nocompilationWindow());
+        QCOMPARE(readAll(work->file("dsdt.aml")), QByteArray("the last result"));
+    }
+
+    void inputInsideTheWorkingFolderIsKept() {
+        drop(fixture("gui_ok.dsl"));
+        checkSucceeded();
+        // A rerun on the last result: the table is read before the folder is cleared.
+        const QByteArray previous = readAll(work->file("dsdt.aml"));
+        drop(work->file("dsdt.aml"));
+        checkSucceeded();
+        QCOMPARE(readAll(work->file("dsdt.orig.aml")), previous);
+    }
+
+    void runOnAFolderInUseIsRefused() {
+        corvane::WorkingFolderLock other(work->path().toStdString());
+        QVERIFY(other.tryLock());
+        ModalWatcher dialogs;
+        w->BevelButton2_DropObject(fixture("gui_ok.dsl"));
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY2(dialogs.seen[0].text.contains(QStringLiteral("Another Corvane run is using the working folder ") +
+                                               work->path()),
+                 qPrintable(dialogs.seen[0].text));
+        QVERIFY(!w->compilationWindow() && !w->nocompilationWindow());
+        QVERIFY(work->files().isEmpty());
+        checkButtonRestored();
+        other.unlock();
+        drop(fixture("gui_ok.dsl"));
+        checkSucceeded();
+        QVERIFY(other.tryLock());  // the run let go of the folder when it ended
+    }
+
+    void unwritableWorkingFolderIsNamed() {
+        QVERIFY(writeAll(work->file("plain"), "a file, not a folder"));
+        const QString folder = work->file("plain") + QStringLiteral("/files");
+        corvane::Folders::setWorkingOverride(corvane::fs::path(folder.toStdString()));
+        ModalWatcher dialogs;
+        w->BevelButton2_DropObject(fixture("gui_ok.dsl"));
+        corvane::Folders::setWorkingOverride(corvane::fs::path(work->path().toStdString()));
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY2(dialogs.seen[0].text.contains(QStringLiteral("The working folder ") + folder +
+                                               QStringLiteral(" cannot be created")),
+                 qPrintable(dialogs.seen[0].text));
+        checkButtonRestored();
     }
 
     void firmwareTable() {
@@ -575,8 +638,11 @@ private slots:
         }
 
         // A table that could not be disassembled: no source to save, nothing to repair again.
-        const QString garbage = tables.filePath("garbage.aml");
-        QVERIFY(writeAll(garbage, "this is no table"));
+        // (A whole DSDT header over a body whose opening Scope names no path.)
+        const QString garbage = tables.filePath("unreadable.aml");
+        QVERIFY(writeAll(garbage, QByteArray("DSDT\x29\0\0\0\x02\0CORVNEGARBAGE!\x01\0\0\0INTL\x01\0\0\0"
+                                             "\x10\x0f\x5c\x2f\x03",
+                                             41)));
         drop(garbage);
         QCOMPARE(w->nocompilationWindow(), failed.data());
         QVERIFY(!failed->saveSource->isEnabled());

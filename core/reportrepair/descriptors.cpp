@@ -1,0 +1,97 @@
+// 6090 "Min/Max/Length/Gran are all zero, but no resource tag": an address
+// space descriptor left all zero for the firmware to fill in at run time,
+// which the compiler accepts only when code can find it by a tag. A tag is a
+// name the compiler knows and the table does not hold: giving one writes the
+// same bytes, so the descriptor gets a tag name that no line of the text uses.
+#include <cctype>
+#include <cstdio>
+
+#include "core/reportrepair/catalogue.h"
+
+namespace corvane::reportrepair {
+namespace {
+
+// The descriptors the error names and the argument that holds their tag.
+struct Descriptor {
+    std::string_view macro;
+    size_t tag;  // 0-based argument index of the DescriptorName
+};
+constexpr Descriptor kDescriptors[] = {
+    {"QWordMemory", 13}, {"DWordMemory", 13},   {"QWordIO", 12},       {"DWordIO", 12},
+    {"WordIO", 12},      {"QWordSpace", 13},    {"DWordSpace", 13},    {"WordSpace", 13},
+    {"WordBusNumber", 11}, {"ExtendedMemory", 12}, {"ExtendedIO", 11}, {"ExtendedSpace", 12},
+};
+
+// The arguments between the parentheses at `open` and `close`: the start of
+// each (just after the '(' or ','), and its end.
+std::vector<std::pair<size_t, size_t>> arguments(std::string_view t, size_t open, size_t close) {
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t from = open + 1;
+    int depth = 0;
+    for (size_t i = open + 1; i < close;) {
+        size_t after = skipLiteral(t, i);
+        if (after != i) {
+            i = after;
+            continue;
+        }
+        if (t[i] == '(' || t[i] == '{') ++depth;
+        else if (t[i] == ')' || t[i] == '}') --depth;
+        else if (t[i] == ',' && depth == 0) {
+            out.emplace_back(from, i);
+            from = i + 1;
+        }
+        ++i;
+    }
+    out.emplace_back(from, close);
+    return out;
+}
+
+bool usedAnywhere(std::string_view t, std::string_view name) {
+    for (size_t i = t.find(name); i != std::string_view::npos; i = t.find(name, i + 1))
+        if ((i == 0 || !isNameChar(t[i - 1])) && (i + name.size() >= t.size() || !isNameChar(t[i + name.size()])))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Change> tagZeroDescriptor(const Place& p) {
+    if (p.error.line < 1) return {};
+    const std::string_view line = p.lines.text(p.error.line);
+    size_t s = 0;
+    while (s < line.size() && std::isspace(static_cast<unsigned char>(line[s]))) ++s;
+    size_t e = s;
+    while (e < line.size() && std::isalnum(static_cast<unsigned char>(line[e]))) ++e;
+    const std::string_view macro = line.substr(s, e - s);
+    const Descriptor* d = nullptr;
+    for (const Descriptor& k : kDescriptors)
+        if (k.macro == macro) d = &k;
+    if (!d) return {};
+    const size_t open = skipBlank(p.text, p.lines.start(p.error.line) + e);
+    if (open >= p.text.size() || p.text[open] != '(') return {};
+    const size_t close = closing(p.text, open);
+    if (close == std::string_view::npos) return {};
+    const auto args = arguments(p.text, open, close);
+    // A tag already given: not this repair's place.
+    if (d->tag < args.size() && skipBlank(p.text, args[d->tag].first) < args[d->tag].second) return {};
+
+    std::string name;
+    for (int n = 0; n < 36 * 36 && name.empty(); ++n) {
+        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        char candidate[5];
+        std::snprintf(candidate, sizeof candidate, "TG%c%c", digits[n / 36], digits[n % 36]);
+        if (!usedAnywhere(p.text, candidate)) name = candidate;
+    }
+    if (name.empty()) return {};
+    if (d->tag < args.size()) {
+        // The empty slot (blanks, perhaps a comment) takes the name.
+        const auto [from, to] = args[d->tag];
+        return {{from, to - from, " " + name}};
+    }
+    // Trailing optional arguments left out: empty ones up to the tag.
+    std::string tail;
+    for (size_t k = args.size(); k <= d->tag; ++k) tail += k == d->tag ? ", " + name : ",";
+    return {{close, 0, tail}};
+}
+
+}  // namespace corvane::reportrepair

@@ -1,0 +1,92 @@
+// The compile driver's verdict on compiles that end with status 0 but leave
+// no DSDT or SSDT: a table of another signature is never "Compiled".
+#include <gtest/gtest.h>
+
+#include "core/acpitable.h"
+#include "core/compiler.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
+
+namespace corvane {
+namespace {
+
+TEST(CompileVerdict, OnlyADsdtOrSsdtCounts) {
+    Folders f;
+    f.resources = fs::path(CORVANE_BUNDLE_DIR) / "Resources";
+    f.working = fs::temp_directory_path() / ("corvane verdict " + std::to_string(::getpid()));
+    fs::remove_all(f.working);
+    fs::create_directories(f.working);
+    // iasl's own template of a fixed ACPI description table (data-table source).
+    RunResult t = runProgram("/usr/bin/iasl", {"-T", "FACP"}, f.working);
+    ASSERT_EQ(t.exitStatus, 0) << t.output;
+    struct Case {
+        const char* name;
+        std::string source;
+        bool compiled;
+    } cases[] = {
+        {"DSDT", "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"OK\", 1)\n{\n    Name (XXXX, 1)\n}\n", true},
+        {"SSDT", "DefinitionBlock (\"\", \"SSDT\", 2, \"CORVNE\", \"OK\", 1)\n{\n    Name (XXXX, 1)\n}\n", true},
+        {"FACP definition block", "DefinitionBlock (\"\", \"FACP\", 1, \"CORVNE\", \"NO\", 1)\n{\n    Name (XXXX, 1)\n}\n",
+         false},
+        {"FACP data table", readFile(f.work("facp.asl")), false},
+    };
+    for (const auto& c : cases) {
+        writeWorkingText(f, c.source);
+        std::string text = c.source;
+        CompileOutcome o = compileWorkingText(f, "iasl64", text);
+        EXPECT_EQ(o.success, c.compiled) << c.name << ": " << o.report;
+        if (!c.compiled) {
+            EXPECT_NE(o.report.find("signature FACP"), std::string::npos) << c.name << ": " << o.report;
+            EXPECT_FALSE(fs::exists(f.work("dsdt.aml"))) << c.name;
+            EXPECT_EQ(text, c.source);
+        }
+        writeWorkingText(f, c.source);
+        EXPECT_EQ(compileHacked(f, "iasl64").success, c.compiled) << c.name;
+    }
+    fs::remove_all(f.working);
+}
+
+// A compiler program of our own in a test bundle's Resources: its compile
+// leaves the table given, its disassembly a text cut short; both end with 0.
+TEST(CompileVerdict, OutputsAreCheckedWhateverTheCompilerSays) {
+    Folders f;
+    const fs::path root = fs::temp_directory_path() / ("corvane fake bundle " + std::to_string(::getpid()));
+    fs::remove_all(root);
+    f.resources = root / "Resources";
+    f.working = f.resources / "files";
+    fs::create_directories(f.working);
+    std::string header("DSDT\x24\0\0\0\x02\0CORVNETESTTEST\x01\0\0\0INTL\x01\0\0\0", 36);
+    header[9] = char(tableChecksum(header));
+    writeFile(root / "whole.aml", header);
+    std::string cut = header;
+    cut[4] = char(100);  // declares 100 bytes, holds 36
+    writeFile(root / "cut.aml", cut);
+    writeFile(f.resource("fakec"),
+              "#!/bin/sh\n"
+              "if [ \"$1\" = -d ]; then printf 'DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1)\\n{\\n    Name (X' "
+              "> \"${2%.aml}.dsl\"; exit 0; fi\n"
+              "cp \"$TABLE\" \"${1%.dsl}.aml\"; echo 'Compilation successful'\n");
+    fs::permissions(f.resource("fakec"), fs::perms::owner_all);
+
+    const std::string source = "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1)\n{\n}\n";
+    ::setenv("TABLE", (root / "whole.aml").c_str(), 1);
+    writeWorkingText(f, source);
+    std::string text = "repaired";
+    CompileOutcome o = compileWorkingText(f, "fakec", text);
+    EXPECT_TRUE(o.success) << o.report;  // the table is whole
+    EXPECT_FALSE(o.textReloaded);        // its disassembly is not
+    EXPECT_NE(o.notice.find("could not be disassembled again"), std::string::npos) << o.notice;
+    EXPECT_EQ(text, "repaired");
+
+    ::setenv("TABLE", (root / "cut.aml").c_str(), 1);
+    writeWorkingText(f, source);
+    o = compileWorkingText(f, "fakec", text);
+    EXPECT_FALSE(o.success);
+    EXPECT_NE(o.report.find("declares 100 bytes, but the file holds 36"), std::string::npos) << o.report;
+    EXPECT_FALSE(fs::exists(f.work("dsdt.aml")));
+    ::unsetenv("TABLE");
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace corvane
