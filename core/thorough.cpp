@@ -50,6 +50,9 @@ void machineDisassembly(ThoroughState& s) {
         return;
     }
     s.text = std::move(d.text);
+    // The compiler judged this text as it stands (line ends as the guard would
+    // write them), so the next stage need not compile it again.
+    if (d.report && s.text.find('\r') == std::string::npos) s.lastReport = std::move(d.report);
     std::string used;
     for (size_t i : d.used) used += (used.empty() ? "" : ", ") + s.tables.ssdts[i].origin;
     s.report.push_back("Disassembled with: " + (used.empty() ? std::string("the DSDT alone") : "DSDT, " + used));
@@ -68,9 +71,12 @@ void machineDisassembly(ThoroughState& s) {
 // The catalogue, keeping only the repairs that do not add compiler errors.
 void guardedCatalogue(ThoroughState& s) {
     const auto start = std::chrono::steady_clock::now();
-    GuardOutcome o = guardedRepair(s.folders, s.iaslbin, s.text, [&s](int done, int total) {
+    auto progress = [&s](int done, int total) {
         if (s.progress) s.progress(done, total);
-    });
+    };
+    // The disassembly stage's report on the text spares the guard its first compile.
+    GuardOutcome o = s.lastReport ? guardedRepair(s.folders, s.iaslbin, s.text, *s.lastReport, progress)
+                                  : guardedRepair(s.folders, s.iaslbin, s.text, progress);
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
     s.report.push_back("Guarded catalogue: " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
     addReportLines(s, withdrawnReport(o));

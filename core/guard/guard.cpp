@@ -44,9 +44,17 @@ struct Step {
 
 class GuardRun {
 public:
+    // `known`, when given, is the compiler's report on the text as it is
+    // before the catalogue runs (an earlier stage compiled it): that text is
+    // not compiled again.
     GuardRun(const Folders& f, const std::string& iaslbin, std::span<const Catalogue> tables,
-             const std::function<void(int, int)>& progress)
+             const std::function<void(int, int)>& progress, const std::string& text,
+             const CompileJudgement* known)
         : judge_(f, iaslbin), tables_(tables), progress_(progress) {
+        if (known) {
+            judge_.remember(text, *known);
+            given_ = *known;
+        }
         for (const Catalogue& t : tables_) {
             offsets_.push_back(total_);
             total_ += static_cast<int>(t.size());
@@ -68,6 +76,7 @@ public:
             if (k == 0) {
                 settle(steps_.size());
                 if (base) out_.report = *base;
+                else if (given_) out_.report = *given_;  // nothing changed: the report given still holds
                 break;
             }
 
@@ -276,6 +285,7 @@ private:
     size_t at_ = 0;                // the state the text is in
     std::set<int> suspects_;       // rows that wrote the lines of new errors
     GuardOutcome out_;
+    std::optional<CompileJudgement> given_;  // the report on the text before the first sweep
 };
 
 }  // namespace
@@ -284,9 +294,23 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
                            std::span<const Catalogue> tables, const std::function<void(int, int)>& progress) {
     // Work on a copy: a failure half-way leaves the caller's text as it was.
     std::string work = text;
-    GuardOutcome o = GuardRun(f, iaslbin, tables, progress).run(work);
+    GuardOutcome o = GuardRun(f, iaslbin, tables, progress, work, nullptr).run(work);
     text = std::move(work);
     return o;
+}
+
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const CompileJudgement& known, std::span<const Catalogue> tables,
+                           const std::function<void(int, int)>& progress) {
+    std::string work = text;
+    GuardOutcome o = GuardRun(f, iaslbin, tables, progress, work, &known).run(work);
+    text = std::move(work);
+    return o;
+}
+
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const CompileJudgement& known, const std::function<void(int, int)>& progress) {
+    return guardedRepair(f, iaslbin, text, known, repair::passOrder(), progress);
 }
 
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,

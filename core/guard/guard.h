@@ -48,6 +48,16 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
                            std::span<const repair::Catalogue> tables,
                            const std::function<void(int done, int total)>& progress = {});
 
+// The same, given the compiler's report on `text` as it stands (with LF line
+// ends), which an earlier stage has already made: that compile is not repeated,
+// and the outcome's report is `known` when the catalogue changes nothing.
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const CompileJudgement& known,
+                           const std::function<void(int done, int total)>& progress = {});
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const CompileJudgement& known, std::span<const repair::Catalogue> tables,
+                           const std::function<void(int done, int total)>& progress = {});
+
 // The list of withdrawn repairs as shown after a compiler report.
 std::string withdrawnReport(const GuardOutcome& outcome);
 

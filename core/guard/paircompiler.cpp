@@ -27,22 +27,32 @@ PairCompiler::PairCompiler(const Folders& f, const std::string& iaslbin, const s
 
 std::vector<CompileJudgement> PairCompiler::operator()(const std::vector<std::string>& texts,
                                                        const std::function<void()>& waiting) {
-    std::vector<CompileJudgement> out;
-    for (size_t first = 0; first < texts.size(); first += kSlots) {
+    std::vector<CompileJudgement> out(texts.size());
+    std::vector<size_t> todo;  // the texts whose report is not known yet
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto it = known_.find(texts[i]);
+        if (it != known_.end()) out[i] = it->second;
+        else todo.push_back(i);
+    }
+    for (size_t first = 0; first < todo.size(); first += kSlots) {
         std::vector<std::future<CompileJudgement>> running;
-        for (size_t i = first; i < texts.size() && i < first + kSlots; ++i) {
+        for (size_t i = first; i < todo.size() && i < first + kSlots; ++i) {
             ++runs;
-            running.push_back(std::async(std::launch::async, [this, &text = texts[i], folder = folders_[i - first]] {
+            running.push_back(std::async(std::launch::async, [this, &text = texts[todo[i]], folder = folders_[i - first]] {
                 return compile(text, folder);
             }));
         }
-        for (auto& r : running) {
-            while (r.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        for (size_t r = 0; r < running.size(); ++r) {
+            while (running[r].wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
                 if (waiting) waiting();
-            out.push_back(r.get());
+            out[todo[first + r]] = running[r].get();
         }
     }
     return out;
+}
+
+void PairCompiler::remember(const std::string& text, CompileJudgement judgement) {
+    known_.insert_or_assign(text, std::move(judgement));
 }
 
 CompileJudgement PairCompiler::compile(const std::string& text, const fs::path& folder) const {

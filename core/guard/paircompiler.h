@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/folders.h"
@@ -23,9 +24,15 @@ public:
     PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose = "the guarded repair");
 
     // Judges every text, at most kSlots at a time; `waiting` is called about
-    // ten times a second while the compiler runs.
+    // ten times a second while the compiler runs. A text whose report is
+    // already known (see remember) is not compiled again.
     std::vector<CompileJudgement> operator()(const std::vector<std::string>& texts,
                                              const std::function<void()>& waiting);
+
+    // Takes `judgement` as the report on `text` (as this compiler would write
+    // it, with LF line ends), so that judging that text compiles nothing: the
+    // compiler gives the same report on the same text every time.
+    void remember(const std::string& text, CompileJudgement judgement);
 
     int runs = 0;  // texts compiled so far
 
@@ -35,6 +42,7 @@ private:
     fs::path compiler_;
     QTemporaryDir dir_;
     std::vector<fs::path> folders_;
+    std::unordered_map<std::string, CompileJudgement> known_;  // by text
 };
 
 }  // namespace corvane

@@ -258,7 +258,8 @@ public:
         return a;
     }
 
-    TextScore compile(int slot, const std::string& text) {
+    // The score of `text`; `report`, when given, receives the whole report.
+    TextScore compile(int slot, const std::string& text, std::optional<CompileJudgement>* report = nullptr) {
         ++compiles;
         const fs::path source = slots_[slot] / "dsdt.dsl";
         writeFile(source, text);
@@ -275,6 +276,7 @@ public:
                 s.syntaxLines.push_back(e.line);
             }
         }
+        if (report) *report = std::move(j);
         return s;
     }
 
@@ -421,9 +423,10 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
     // DSDT alone for comparison, at once.
     Bench::Attempt withTables, alone;
     TextScore aloneScore, tablesScore;
+    std::optional<CompileJudgement> aloneReport, tablesReport;  // kept for the next stage
     auto disassembleAlone = [&] {
         alone = bench.disassemble(1, {}, {});
-        if (alone.ok) aloneScore = bench.compile(1, alone.text);
+        if (alone.ok) aloneScore = bench.compile(1, alone.text, &aloneReport);
     };
     // Leave out the SSDTs the disassembler fails with: the one its report
     // blames, else the first whose addition to the tables before it fails.
@@ -454,7 +457,7 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
             ++attempts;
             withTables = bench.disassemble(0, set, {});
         }
-        if (withTables.ok) tablesScore = bench.compile(0, withTables.text);
+        if (withTables.ok) tablesScore = bench.compile(0, withTables.text, &tablesReport);
     };
     if (set.empty()) wait(disassembleAlone, waiting);
     else both(disassembleWithTables, disassembleAlone, waiting);
@@ -467,6 +470,7 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
 
     Bench::Attempt chosen = alone;
     TextScore score = aloneScore;
+    std::optional<CompileJudgement> report = aloneReport;
     if (!set.empty() && withTables.ok) {
         if (aloneScore.betterThan(tablesScore)) {
             d.dsdtAloneBetter = true;
@@ -475,6 +479,7 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
         } else {
             chosen = withTables;
             score = tablesScore;
+            report = tablesReport;
         }
     } else if (!t.ssdts.empty()) {
         set.clear();
@@ -529,6 +534,7 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
         for (size_t c = 0; c < candidates.size() && !improved; c += 2) {
             Bench::Attempt a[2];
             TextScore s[2];
+            std::optional<CompileJudgement> r[2];
             auto run = [&](int slot) {
                 return [&, slot] {
                     size_t k = c + size_t(slot);
@@ -536,7 +542,7 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
                     std::string decl;
                     for (const auto& [path, count] : candidates[k]) decl += declaration(path, count) + "\n";
                     a[slot] = bench.disassemble(slot, set, decl);
-                    if (a[slot].ok) s[slot] = bench.compile(slot, a[slot].text);
+                    if (a[slot].ok) s[slot] = bench.compile(slot, a[slot].text, &r[slot]);
                 };
             };
             both(run(0), run(1), waiting);
@@ -545,6 +551,7 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
                 if (improved && !s[slot].betterThan(score)) continue;
                 chosen = a[slot];
                 score = s[slot];
+                report = r[slot];
                 declared = candidates[c + size_t(slot)];
                 improved = true;
             }
@@ -556,6 +563,7 @@ MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslb
     d.text = std::move(chosen.text);
     d.used = set;
     d.score = score;
+    d.report = std::move(report);
     for (const auto& [path, count] : declared) d.declarations.push_back(declaration(path, count));
     d.disassemblies = bench.disassemblies;
     d.compiles = bench.compiles;

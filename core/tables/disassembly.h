@@ -19,10 +19,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/folders.h"
+#include "core/guard/compilerreport.h"
 #include "core/tables/tables.h"
 
 namespace corvane {
@@ -55,6 +57,7 @@ struct MachineDisassembly {
     bool dsdtAloneBetter = false;           // the SSDTs made it worse, so none are used
     std::vector<std::string> declarations;  // the inferred `External (...)` lines
     TextScore score;                        // of `text`
+    std::optional<CompileJudgement> report; // the compiler's report on `text`, when it compiled it
     std::string error;                      // when not ok: the disassembler's report
     std::vector<std::string> notes;
     int disassemblies = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/guard/guard.h"
+#include "core/guard/paircompiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
 #include "test_folder.h"
@@ -169,6 +170,34 @@ TEST_F(Guard, FindsTheBadRulesInALongRunAndRerunsTheRest) {
     // Eleven rows change the text; judging them one by one would take twelve
     // compiles (rows rewriting each other's lines mislead the search here).
     EXPECT_LT(o.compilerRuns, 11);
+}
+
+TEST_F(Guard, AReportGivenOnTheInputSparesItsCompileAndChangesNothing) {
+    // The thorough path hands over the disassembly stage's report on the text:
+    // the guard must decide exactly as when it compiles that text itself.
+    const std::string input = readFile(kFixtures / "guard_compiles.dsl");
+    static constexpr Rule rows[] = {uid0, cutHid, uid1};
+    static constexpr Rule none[] = {{"no match", Form::Unconditional, "`NoSuchText`", "`x`"}};
+    for (Catalogue rowsRun : {Catalogue(rows), Catalogue(none)}) {
+        const std::array<Catalogue, 1> tables{rowsRun};
+        std::string plain = input;
+        const GuardOutcome alone = guardedRepair(folders, "iasl64", plain, tables);
+        PairCompiler compiler(folders, "iasl64");
+        const CompileJudgement known = compiler({input}, {}).front();
+        std::string given = input;
+        const GuardOutcome spared = guardedRepair(folders, "iasl64", given, known, tables);
+        EXPECT_EQ(given, plain);
+        EXPECT_EQ(names(spared), names(alone));
+        EXPECT_EQ(withdrawnReport(spared), withdrawnReport(alone));
+        if (alone.compilerRuns > 0) {
+            EXPECT_EQ(spared.compilerRuns, alone.compilerRuns - 1);
+        } else {
+            // Nothing changed: the report given is the report on the result.
+            EXPECT_EQ(spared.compilerRuns, 0);
+            ASSERT_TRUE(spared.report);
+            EXPECT_EQ(spared.report->errors, known.errors);
+        }
+    }
 }
 
 TEST_F(Guard, BroadRewritesAroundAWithdrawnRuleComeBackExactly) {
