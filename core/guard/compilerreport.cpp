@@ -14,6 +14,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/blanks.h"
 #include "repair/regex.h"
 
 namespace corvane {
@@ -21,21 +22,7 @@ namespace {
 
 // Collapses white-space runs to one blank and drops the caret that points at
 // the column, so that an error reads the same wherever it stands.
-std::string plainMessage(std::string_view s) {
-    std::string out;
-    bool blank = false;
-    for (char c : s) {
-        if (c == '^') c = ' ';
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c);
-    }
-    return out;
-}
+std::string plainMessage(std::string_view s) { return foldBlanks(s, "^"); }
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
