@@ -17,6 +17,7 @@
 
 #include "core/compiler.h"
 #include "core/guard/guard.h"
+#include "core/reportrepair/asltext.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
 
@@ -65,7 +66,7 @@ std::string_view code(std::string_view line) {
     return line;
 }
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '\\' || c == '^' || c == '.'; }
+using reportrepair::isNameChar;
 
 // A name path of four-character segments in upper case: \_SB.PCI0.XYZ, ^^ABC, MDBG.
 bool isNamePath(std::string_view s) {
@@ -271,7 +272,7 @@ public:
         s.syntaxStopped = j.stage == CompileJudgement::SyntaxStopped;
         s.errors = j.errors;
         for (const auto& e : j.list) {
-            if (e.key.rfind("Error 6126", 0) == 0) {
+            if (e.number == kSyntaxError) {
                 ++s.syntaxErrors;
                 s.syntaxLines.push_back(e.line);
             }
