@@ -7,6 +7,7 @@
 #include "test_folder.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <QByteArray>
@@ -140,15 +141,22 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
         const char* name;
         std::string body;
         const char* says;
+        bool crashingCompiler;
     } unreadable[] = {
-        {"scope.aml", std::string("\x10\x0f\x5c\x2f\x03", 5), "Could not parse ACPI tables"},
-        {"crash.aml", std::string("\x14\xff\xff\xff\x0f", 5), "iasl crashed (signal 11)"},
+        {"scope.aml", std::string("\x10\x0f\x5c\x2f\x03", 5), "Could not parse ACPI tables", false},
+        // Debian's iasl reads past the end of this method and often, but not
+        // always, dies of it: a compiler that always crashes stands in for it.
+        {"crash.aml", std::string("\x14\xff\xff\xff\x0f", 5), "iasl crashed (signal 11)", true},
     };
+    writeFile(dir / "iasl", "#!/bin/sh\nkill -SEGV $$\n");
+    fs::permissions(dir / "iasl", fs::perms::owner_all);
     for (const auto& u : unreadable) {
         std::string bytes = head + u.body;
         bytes[4] = char(bytes.size());
         writeFile(dir / u.name, bytes);
+        if (u.crashingCompiler) ::setenv("CORVANE_IASL", (dir / "iasl").c_str(), 1);
         r = cli({"fix", "--workdir", work.string(), u.name});
+        if (u.crashingCompiler) ::unsetenv("CORVANE_IASL");
         EXPECT_EQ(r.exitStatus, 2) << u.name << ": " << r.output;
         EXPECT_NE(r.output.find(u.says), std::string::npos) << u.name << ": " << r.output;
         EXPECT_NE(r.output.find("could not be disassembled"), std::string::npos) << u.name << ": " << r.output;
