@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_tables.h"
-#include "core/thorough.h"
+#include "core/pipeline.h"
 #include "core/workfiles.h"
 #include "test_folder.h"
 
@@ -14,17 +14,21 @@ const fs::path kFixtures = CORVANE_FIXTURES;
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-TEST(ThoroughStages, AStageThatThrowsStopsThePathWithItsName) {
-    static const ThoroughStage stages[] = {
-        {"first", "notes that it ran", [](ThoroughState& s) { s.report.push_back("first ran"); }},
-        {"second", "cannot go on", [](ThoroughState&) { throw FileError("no room for the scratch folder"); }},
-        {"third", "must not run", [](ThoroughState& s) { s.report.push_back("third ran"); }},
+bool notEnded(const RunState& s) { return !s.ended; }
+
+TEST(RunStages, AStageThatThrowsStopsTheRunWithItsName) {
+    static const RunStage stages[] = {
+        {"first", "notes that it ran", notEnded, [](RunState& s) { s.reportLines.push_back("first ran"); }},
+        {"second", "cannot go on", notEnded, [](RunState&) { throw FileError("no room for the scratch folder"); }},
+        {"third", "must not run", notEnded, [](RunState& s) { s.reportLines.push_back("third ran"); }},
     };
-    const Folders folders;
-    ThoroughState state{folders, "iasl64", {}, {}, {}, {}, {}, {}, {}, {}};
-    EXPECT_FALSE(runThorough(state, stages));
-    EXPECT_EQ(state.failure, "second stopped: no room for the scratch folder");
-    EXPECT_EQ(thoroughReport(state), "first ran\n");
+    RunSink sink;
+    const RunOutcome o = runPipeline(RunRequest{}, sink, stages);
+    EXPECT_EQ(o.end, RunOutcome::End::Stopped);
+    EXPECT_EQ(o.stage, "second");
+    EXPECT_EQ(o.message, "The second stopped: no room for the scratch folder");
+    EXPECT_EQ(o.tablesReport, "first ran\n");
+    EXPECT_EQ(o.exitStatus(), 2);
 }
 
 class ThoroughCli : public testfolder::InFolder {
