@@ -8,6 +8,7 @@
 #include "test_folder.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <thread>
 
@@ -177,20 +178,88 @@ TEST_F(Cli, InputInsideTheWorkingFolderIsReadBeforeTheFolderIsCleared) {
     EXPECT_TRUE(fs::exists(dir / "dsdt.aml"));
 }
 
-TEST_F(Cli, ASecondRunOnTheSameFolderWaitsForTheFirst) {
+// Two runs that compile in one working folder, through a compiler that notes
+// in a log when it starts (with the number of verdicts the first run has
+// written by then) and when it ends. The first run's compiler waits until the
+// second run is blocked on the lock, or has started a compile of its own.
+TEST_F(Cli, ASecondRunOnTheSameFolderStartsAfterTheFirstsVerdict) {
     const fs::path work = dir / "work";
     writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
-    WorkingFolderLock first(work);
-    ASSERT_TRUE(first.tryLock());
-    std::thread release([&first] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        first.unlock();
-    });
-    RunResult r = cli({"fix", "--workdir", work.string(), "good.dsl"});
-    release.join();
-    EXPECT_EQ(r.exitStatus, 0) << r.output;
-    EXPECT_NE(r.output.find("another run is using the working folder; waiting"), std::string::npos) << r.output;
-    EXPECT_TRUE(first.tryLock());  // the second run let go when it ended
+    writeFile(dir / "iasl",
+              "#!/bin/sh\n"
+              "echo \"$RUN starts; verdicts before: $(grep -c -e '^Compiled: ' -e '^Did not compile: ' \"$VERDICTS\")\" >> \"$EVENTS\"\n"
+              "if [ -n \"$GATE\" ]; then while [ ! -e \"$GATE\" ]; do sleep 0.01; done; fi\n"
+              "iasl \"$@\"; status=$?\n"
+              "echo \"$RUN ends\" >> \"$EVENTS\"\n"
+              "exit $status\n");
+    fs::permissions(dir / "iasl", fs::perms::owner_all);
+    const QStringList fix{"fix", "--workdir", QString::fromStdString(work.string()), "good.dsl"};
+    const QStringList hack{"hack", "--compile", "--workdir", QString::fromStdString(work.string()), "good.dsl", "hacked.dsl"};
+    struct Case {
+        const char* what;
+        QStringList first, second;
+    } cases[] = {{"fix, then hack --compile", fix, hack}, {"hack --compile, then fix", hack, fix}};
+
+    auto events = [this] { return fs::exists(dir / "events") ? readFile(dir / "events") : std::string(); };
+    // Is `pid` waiting for a lock? (A waiter's line in /proc/locks reads "N: -> FLOCK ... PID ...".)
+    auto blockedOnALock = [](qint64 pid) {
+        const std::string locks = readFile("/proc/locks");
+        size_t at = 0;
+        while ((at = locks.find("->", at)) != std::string::npos) {
+            const size_t end = locks.find('\n', at);
+            if (locks.substr(at, end - at).find(" " + std::to_string(pid) + " ") != std::string::npos) return true;
+            at = end;
+        }
+        return false;
+    };
+    auto until = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    for (const auto& c : cases) {
+        removeFile(dir / "events");
+        removeFile(dir / "gate");
+        const QString verdicts = QString::fromStdString((dir / "first.out").string());
+        auto start = [&](QProcess& p, const QString& run, const QStringList& args) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("CORVANE_IASL", QString::fromStdString((dir / "iasl").string()));
+            env.insert("RUN", run);
+            env.insert("VERDICTS", verdicts);
+            env.insert("EVENTS", QString::fromStdString((dir / "events").string()));
+            if (run == "first") env.insert("GATE", QString::fromStdString((dir / "gate").string()));
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(QString::fromStdString(dir.string()));
+            p.setStandardOutputFile(QString::fromStdString((dir / (run.toStdString() + ".out")).string()));
+            p.start(QString::fromStdString(kCli.string()), args);
+            return p.waitForStarted();
+        };
+        QProcess first, second;
+        ASSERT_TRUE(start(first, "first", c.first));
+        ASSERT_TRUE(until([&] { return events().find("first starts") != std::string::npos; })) << c.what;
+        ASSERT_TRUE(start(second, "second", c.second));
+        ASSERT_TRUE(until([&] {
+            return blockedOnALock(second.processId()) || events().find("second starts") != std::string::npos;
+        })) << c.what;
+        writeFile(dir / "gate", "");
+        ASSERT_TRUE(first.waitForFinished(20000)) << c.what;
+        ASSERT_TRUE(second.waitForFinished(20000)) << c.what;
+        // Each run compiles, then disassembles the table it made.
+        EXPECT_EQ(events(),
+                  "first starts; verdicts before: 0\nfirst ends\n"
+                  "first starts; verdicts before: 0\nfirst ends\n"
+                  "second starts; verdicts before: 1\nsecond ends\n"
+                  "second starts; verdicts before: 1\nsecond ends\n")
+            << c.what;
+        EXPECT_EQ(first.exitCode(), 0) << c.what << first.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << c.what;
+        EXPECT_NE(second.readAllStandardError().toStdString().find(
+                      "another run is using the working folder; waiting for it to finish..."),
+                  std::string::npos)
+            << c.what;
+    }
+    // Neither run holds the folder once it has ended.
+    WorkingFolderLock after(work);
+    EXPECT_TRUE(after.tryLock());
 }
 
 TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
