@@ -8,6 +8,10 @@ std::optional<fs::path>& workingOverride() {
     static std::optional<fs::path> dir;
     return dir;
 }
+std::optional<fs::path>& resourceOverride() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
 }  // namespace
 
 fs::path executableFolder() {
@@ -19,11 +23,12 @@ fs::path executableFolder() {
 
 Folders Folders::fromExecutable() {
     Folders f;
-    f.resources = executableFolder().parent_path() / "Resources";
+    f.resources = resourceOverride() ? *resourceOverride() : executableFolder().parent_path() / "Resources";
     f.working = workingOverride() ? *workingOverride() : f.resources / "files";
     return f;
 }
 
 void Folders::setWorkingOverride(std::optional<fs::path> dir) { workingOverride() = std::move(dir); }
+void Folders::setResourceOverride(std::optional<fs::path> dir) { resourceOverride() = std::move(dir); }
 
 }  // namespace corvane

@@ -17,9 +17,11 @@ struct Folders {
     fs::path working;
 
     // Resolved anew from the running executable's location; `workdirOverride`
-    // (set by corvane-cli --workdir) replaces the working folder.
+    // (set by corvane-cli --workdir) replaces the working folder, and a
+    // resource override (a test's private copy) the resource folder.
     static Folders fromExecutable();
     static void setWorkingOverride(std::optional<fs::path> dir);
+    static void setResourceOverride(std::optional<fs::path> dir);
 
     fs::path work(const char* name) const { return working / name; }
     // The working folder's files by name.

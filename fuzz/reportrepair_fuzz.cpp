@@ -1,7 +1,7 @@
 // Fuzz target: the compiler-report reader and every row of the second
 // catalogue on any text. The first bytes choose the error's line and column;
-// the rest is the report and the text. Nothing may crash, and every change a
-// row proposes must lie inside the text.
+// the rest is the report and the text. Nothing may crash, the report's counts
+// keep their bounds, and every change a row proposes must lie inside the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool syntax = data[3] & 1;
     const std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
 
+    // A failed compile whose report could be read counts at least one error;
+    // every error listed has a line, number and column read from digits.
     CompileJudgement report = judgeReport(text, 1, "dsdt.dsl");
-    if (report.list.empty() && report.errors < 0) std::abort();
+    if (report.stage != CompileJudgement::Unreadable && report.errors < 1) std::abort();
+    for (const auto& listed : report.list)
+        if (listed.line < 0 || listed.number < 0 || listed.column < 0) std::abort();
 
     const Lines lines(text);
     const Blocks blocks(text);

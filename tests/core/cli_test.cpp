@@ -331,9 +331,67 @@ TEST_F(Cli, FirmwareTableThatCannotBeReadIsAClearError) {
     EXPECT_NE(r.output.find("could not be read"), std::string::npos) << r.output;
 }
 
-TEST_F(Cli, RulesListsTheCatalogueWithoutFailing) {
+TEST_F(Cli, RulesListsTheCatalogueInPassOrder) {
     RunResult r = cli({"rules"});
     EXPECT_EQ(r.exitStatus, 0) << r.output;
+    // The first row of the pass, then a row of each other form: name, form, pattern, replacement.
+    EXPECT_EQ(r.output.substr(0, r.output.find('\n')),
+              "bell-gpoo-region-unwrap\tguarded\t(If \\(BELL\\)[\\s]*?\\{[\\s]*?)(OperationRegion \\(GPOO, SystemIO, "
+              "IOGB, 0x05\\)[\\s]*?Field \\(GPOO, ByteAcc, NoLock, Preserve\\)[\\s]*?\\{[\\s]*?GP00,   1,[\\s]*?Offset "
+              "\\(0x01\\),[\\s]*?Offset \\(0x04\\),[\\s]*?,   3,[\\s]*?GP53,   1[\\s]*?\\})([\\s]*?\\})\tgroup 2");
+    for (const char* line : {
+             "\noem-00047-guard\theader guard\t\"00047\", \"00047007\", 0x00000007\t\n",
+             "\noem-00047-end\tend of block\t\t\n",
+             "\nempty-package-gets-element\tscan\tName \\(([0-9 A-Z]{4}), Package \\(([0-9 A-Z]{4})\\) \\{\\}\\)\t\n",
+             "\nlenovo-vpc-rename\tunconditional\t_VPC\t\"VPC\"\n",
+         })
+        EXPECT_NE(r.output.find(line), std::string::npos) << line;
+}
+
+// repair - -: standard input to standard output, the log on standard error.
+TEST_F(Cli, RepairReadsStandardInputAndWritesStandardOutput) {
+    QProcess run;
+    run.setWorkingDirectory(QString::fromStdString(dir.string()));
+    run.start(QString::fromStdString(kCli.string()), {"repair", "--log", "-", "-"});
+    ASSERT_TRUE(run.waitForStarted());
+    run.write("DefinitionBlock (\"\", \"DSDT\", 1, \"LENOVO\", \"TP-X\", 1)\r\n{\r\n    Name (_VPC, Zero)\r\n}\r\n");
+    run.closeWriteChannel();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.readAllStandardOutput().toStdString(),
+              "DefinitionBlock (\"\", \"DSDT\", 1, \"LENOVO\", \"TP-X\", 1)\n{\n    Name (VPC, Zero)\n}\n");
+    EXPECT_EQ(run.readAllStandardError().toStdString(), "lenovo-vpc-rename\t1\n");
+}
+
+// An input over 64 MB (a sparse file whose header declares that much) is
+// refused in every mode before the working folder is touched.
+TEST_F(Cli, InputOverTheSizeLimitIsRefusedBeforeTheFolderIsTouched) {
+    const fs::path work = dir / "work";
+    fs::create_directories(work);
+    writeFile(work / "dsdt.aml", "the last result");
+    const std::uint32_t size = 64 * 1024 * 1024 + 1;
+    writeFile(dir / "big.aml", testtables::tableBytes("DSDT", {}, {.length = size}));
+    fs::resize_file(dir / "big.aml", size);
+    struct Case {
+        std::vector<std::string> mode;
+        const char* says;
+    } cases[] = {
+        {{}, "big.aml is too large: more than 67108864 bytes"},
+        {{"--guard"}, "big.aml is too large: more than 67108864 bytes"},
+        {{"--thorough"}, "big.aml is larger than 16 MiB, more than any table"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"fix", "--workdir", work.string()};
+        args.insert(args.end(), c.mode.begin(), c.mode.end());
+        args.push_back("big.aml");
+        RunResult r = cli(args);
+        EXPECT_EQ(r.exitStatus, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_TRUE(readFile(work / "dsdt.aml") == "the last result");
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"dsdt.aml"}) << r.output;
+    }
 }
 
 }  // namespace

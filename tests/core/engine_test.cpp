@@ -136,17 +136,9 @@ TEST(Scan, ReplacementThatMatchesAgainFollowsVisitOrder) {
     std::string text = "ax axx";
     Engine e(text);
     e.runRow(r);
-    // Visit "ax": every "ax" becomes "axx" -> "axx axxx"? No: the find again of
-    // "ax" matches inside "axx" too, so both places grow; then visit "axx".
-    std::string expected = "ax axx";
-    {
-        std::string t = expected;
-        Engine slow(t);
-        slow.replaceAll(slow.regex("ax"), "axx");
-        slow.replaceAll(slow.regex("axx"), "axxx");
-        expected = t;
-    }
-    EXPECT_EQ(text, expected);
+    // Visit "ax": the find again of "ax" matches inside "axx" too, so both
+    // places grow ("axx axxx"); then visit "axx", which again matches both.
+    EXPECT_EQ(text, "axxx axxxx");
 }
 
 TEST(Limits, RunawayPatternCountsAsNoMatchAndIsReported) {

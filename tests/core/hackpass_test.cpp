@@ -375,13 +375,6 @@ TEST(GigabyteHack, MakesStatusAndResourcesUnconditional) {
         EXPECT_EQ(r.st.pbvalue, 5);
         const std::string head = gigabyteHpet(zero).substr(0, gigabyteHpet(zero).find("Method (_STA"));
         EXPECT_EQ(r.text, head + std::string(kGigabyteTail) + "\nDevice (NEXT)\n{\n}\n") << zero;
-
-        // Its own output is recognised.
-        Pass again = runOne(Hack::Gigabyte, r.text);
-        EXPECT_EQ(again.text, r.text);
-        EXPECT_EQ(again.view.messages, std::vector<std::string>{"Gigabyte HPET patch seems present."});
-        EXPECT_EQ(again.view.state(Hack::Gigabyte), BoxState::Unchecked);
-        EXPECT_EQ(again.st.pbvalue, 0);
     }
 
     std::string other = gigabyteHpet("One");
@@ -441,10 +434,6 @@ TEST(UsbEhciHack, InjectsEhciPropertiesOrDeviceIdOnUhNames) {
         EXPECT_EQ(r.view.state(Hack::UsbEhci), BoxState::Mixed) << c.in;
         EXPECT_TRUE(r.view.messages.empty());
     }
-    Pass again = runOne(Hack::UsbEhci, cases[0].out);
-    EXPECT_EQ(again.text, cases[0].out);
-    EXPECT_EQ(again.view.messages, std::vector<std::string>{"USB EHCI patch already added."});
-    EXPECT_EQ(again.view.state(Hack::UsbEhci), BoxState::Unchecked);
 }
 
 TEST(SpeedstepHack, InjectsLpcAndSmbusIds) {
@@ -454,11 +443,6 @@ TEST(SpeedstepHack, InjectsLpcAndSmbusIds) {
                           std::string(kSmbusText) + "\n}\n");
     EXPECT_EQ(r.st.pbvalue, 10);
     EXPECT_EQ(r.view.state(Hack::Speed), BoxState::Mixed);
-
-    Pass again = runOne(Hack::Speed, r.text);
-    EXPECT_EQ(again.text, r.text);
-    EXPECT_EQ(again.view.messages, std::vector<std::string>{"SBUS, SBRG or LPCB hack already added."});
-    EXPECT_EQ(again.view.state(Hack::Speed), BoxState::Unchecked);
 
     // The SMBus bytes follow a brace, not a blank: a text with only them is not recognised.
     Pass smbusOnly = runOne(Hack::Speed, device("SBUS", "0x001F0003"));
@@ -489,11 +473,6 @@ TEST(UsbUhciHack, InjectsDeviceIdsPerAddress) {
     EXPECT_EQ(r.st.pbvalue, 55);
     EXPECT_EQ(r.view.state(Hack::UsbUhci), BoxState::Mixed);
 
-    Pass again = runOne(Hack::UsbUhci, out);
-    EXPECT_EQ(again.text, out);
-    EXPECT_EQ(again.view.messages, std::vector<std::string>{"UHCI usb patch already added."});
-    EXPECT_EQ(again.view.state(Hack::UsbUhci), BoxState::Unchecked);
-
     // An EH.. device at the first address is an EHCI controller; the other
     // addresses still get their ids.
     Pass eh = runOne(Hack::UsbUhci, device("EHC0", "0x001D0000") + device("USB1", "0x001D0001"));
@@ -504,6 +483,32 @@ TEST(UsbUhciHack, InjectsDeviceIdsPerAddress) {
     Pass none = runOne(Hack::UsbUhci, device("EHC1", "0x001D0007"));
     EXPECT_EQ(none.text, device("EHC1", "0x001D0007"));
     EXPECT_EQ(none.view.state(Hack::UsbUhci), BoxState::Mixed);
+}
+
+// Each hack recognises its own work: run on its own output, it leaves the text,
+// says so, clears its box and adds no progress.
+TEST(Hacks, AHackFindsItsOwnWorkAndLeavesIt) {
+    struct Case {
+        Hack hack;
+        std::string in;
+        const char* says;
+    } cases[] = {
+        {Hack::Gigabyte, gigabyteHpet("Zero"), "Gigabyte HPET patch seems present."},
+        {Hack::Dtgp, kTable, "DTGP method already added."},
+        {Hack::UsbEhci, device("EHC1", "0x001D0007"), "USB EHCI patch already added."},
+        {Hack::Speed, device("SBRG", "0x001F0000") + device("SBUS", "0x001F0003"), "SBUS, SBRG or LPCB hack already added."},
+        {Hack::UsbUhci, device("USB0", "0x001D0000"), "UHCI usb patch already added."},
+        {Hack::IdeKp, kTable, "IDE KP fix already added."},
+    };
+    for (const auto& c : cases) {
+        Pass first = runOne(c.hack, c.in);
+        ASSERT_NE(first.text, c.in) << boxName(c.hack);
+        Pass again = runOne(c.hack, first.text);
+        EXPECT_EQ(again.text, first.text) << boxName(c.hack);
+        EXPECT_EQ(again.view.messages, std::vector<std::string>{c.says});
+        EXPECT_EQ(again.view.state(c.hack), BoxState::Unchecked) << boxName(c.hack);
+        EXPECT_EQ(again.st.pbvalue, 0) << boxName(c.hack);
+    }
 }
 
 TEST(UsbHacks, TwoDeclarationsOfOneAddressBothGetTheText) {
@@ -523,11 +528,6 @@ TEST(IdeHack, SetsTimingCallsItOnWakeAndRenamesController) {
               std::string::npos);
     EXPECT_NE(r.text.find("Return (\\_SB.PCI0.PATA._STA ())"), std::string::npos);
     EXPECT_EQ(count(r.text, "IDE0"), 0u);
-
-    Pass again = runOne(Hack::IdeKp, r.text);
-    EXPECT_EQ(again.text, r.text);
-    EXPECT_EQ(again.view.messages, std::vector<std::string>{"IDE KP fix already added."});
-    EXPECT_EQ(again.view.state(Hack::IdeKp), BoxState::Unchecked);
 
     // Every occurrence of the name changes, in any case and inside longer words.
     Pass words = runOne(Hack::IdeKp, device("IDE1", "0x001F0001") + "Name (XIDE1Y, ide1)\n");

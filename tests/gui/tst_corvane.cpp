@@ -32,8 +32,10 @@ class TestCorvane : public QObject {
     Q_OBJECT
 
 private:
-    const QString settingFile = QStringLiteral(CORVANE_BUNDLE_DIR "/Resources/setiasl");
-    QByteArray savedSetting;
+    // A private resource folder: the compiler choice written here is seen by no
+    // other test running beside this one.
+    QTemporaryDir resources;
+    const QString settingFile = resources.filePath("setiasl");
     QTemporaryDir tables;
     QString okTable;
     std::unique_ptr<FeedServer> feed;
@@ -50,7 +52,9 @@ private:
 private slots:
     void initTestCase() {
         QCoreApplication::setApplicationVersion("1.2.3");
-        savedSetting = readAll(settingFile);
+        for (const char* program : {"iasl32", "iasl64"})
+            QVERIFY(QFile::copy(QStringLiteral(CORVANE_BUNDLE_DIR "/Resources/") + program, resources.filePath(program)));
+        corvane::Folders::setResourceOverride(corvane::fs::path(resources.path().toStdString()));
         okTable = compiledFixture("gui_ok.dsl", tables.path(), "gui_ok.aml");
         QVERIFY(!okTable.isEmpty());
         feed = std::make_unique<FeedServer>();
@@ -58,7 +62,7 @@ private slots:
         qputenv("CORVANE_APPCAST", feed->url().toLatin1());
     }
     void cleanupTestCase() {
-        QVERIFY(writeAll(settingFile, savedSetting));
+        corvane::Folders::setResourceOverride(std::nullopt);
         qunsetenv("CORVANE_APPCAST");
     }
     void init() {

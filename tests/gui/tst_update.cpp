@@ -27,7 +27,8 @@ private:
         u.DisplayNoUpdateMessage = displayNoUpdate;
         QSignalSpy done(&u, &UpdateNotification::finished);
         u.CheckForUpdates();
-        if (done.isEmpty()) done.wait(5000);
+        // A check whose reply is never handled fails the test, whatever dialogs it showed.
+        if (done.isEmpty() && !done.wait(5000)) QTest::qFail("the check never finished", __FILE__, __LINE__);
         return dialogs.seen;
     }
 
