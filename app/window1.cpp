@@ -437,7 +437,7 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     get->setEnabled(false);
     timerintro->stop();
     passRunning = true;
-    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}, {}, {}};
+    ThoroughState state(f, iaslbin.toStdString(), std::move(tables));
     state.progress = [&progress](int done, int total) {
         if (progress) progress(done, total);
         // Repaint and keep timers going; no clicks or drops meanwhile.

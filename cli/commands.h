@@ -2,10 +2,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/answers/judged.h"
 #include "core/compiler.h"
 #include "core/folders.h"
 #include "core/worklock.h"
@@ -28,9 +30,20 @@ bool holdWorkingFolder(corvane::WorkingFolderLock& lock);
 // corvane-cli hack ...
 int cmdHack(std::vector<std::string> args);
 
-// The guarded repair used by `fix --guard`: fills `report` with the withdrawn rules.
+// The firmware's tables of INPUT (of the running machine when empty), for
+// the comparison of answers.
+std::unique_ptr<corvane::answers::FirmwareFiles> firmwareFilesFor(const std::string& input);
+
+// The guarded repair used by `fix --guard`, judged by the compiler and by the
+// firmware's answers: fills `report` with the withdrawn rules, `comparison`
+// with the answers of the text it leaves (when it compiles).
 std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders& f, const std::string& iaslbin,
-                                                         std::string& dsdtcode, std::string& report);
+                                                         std::string& dsdtcode, std::string& report,
+                                                         const corvane::answers::FirmwareFiles& firmware,
+                                                         corvane::answers::Comparison& comparison);
+
+// Prints the comparison's report; with `log` every difference in full.
+void printComparison(std::ostream& out, const corvane::answers::Comparison& c, bool log);
 
 // What `fix` writes besides the working folder: the repaired source (-o) and
 // the Linux table override archive (--override).

@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "\n"
     "fix      repairs a DSDT (a compiled table when its name contains .aml, else ASL\n"
     "         source; also an acpidump text, a folder of tables or a DSDT of any name)\n"
-    "         and compiles it; prints the compiler's report and the working folder.\n"
+    "         and compiles it; prints the compiler's report, how the new table's\n"
+    "         answers compare with the firmware's (acpiexec) and the working folder.\n"
     "         Exit status 0: compiled, 1: did not compile, 2: bad usage or input.\n"
     "--thorough  disassembles with the machine's SSDTs (beside the table, in the\n"
     "         dump or folder, or the firmware's), infers argument counts of methods\n"
@@ -58,14 +59,20 @@ constexpr CommandHelp kCommandHelp[] = {
      "Repairs a DSDT and compiles it; prints the compiler's report and the working\n"
      "folder. INPUT is ASL source, a compiled DSDT, an acpidump text or a folder of\n"
      "tables. The input is only read; its untouched copy is kept in the working folder.\n"
+     "After a successful compile the new table's answers (in the interpreter\n"
+     "acpiexec, with the machine's SSDTs) are compared with the firmware's: the\n"
+     "report says to how many queries it answers the same, and lists each answer\n"
+     "that differs with the repair or the round trip behind it.\n"
      "\n"
      "  --firmware         read the running machine's table instead of INPUT\n"
      "  --guard            keep only the repairs that do not add compiler errors\n"
+     "                     and do not change an answer the firmware gave\n"
      "  --thorough         disassemble with the machine's SSDTs, infer argument counts\n"
      "                     of methods on no table, repair under the guard, then\n"
      "                     repair what the compiler's report names until it compiles\n"
      "  --log              list every rule that changed the text (with --thorough,\n"
-     "                     also each compiler-guided repair, its line before and after)\n"
+     "                     also each compiler-guided repair, its line before and after),\n"
+     "                     and each differing answer in full\n"
      "  --workdir DIR      use DIR as the working folder\n"
      "  -o, --output OUT   write the repaired source to OUT, whether it compiled or not\n"
      "  --override OUT     after a successful compile, write the Linux table override\n"
@@ -217,10 +224,15 @@ int cmdFix(std::vector<std::string> args) {
         return 2;
     }
 
+    // The disassembly the repairs start from, and the firmware's tables whose
+    // answers the repaired table is compared with.
+    const std::string disassembly = dsdtcode;
+    const auto firmwareFiles = firmwareFilesFor(firmware ? std::string() : files[0]);
     std::vector<repair::LogEntry> entries;
     std::string guardReport;
+    answers::Comparison comparison;
     if (guard) {
-        entries = runGuardedRepair(f, iaslbin, dsdtcode, guardReport);
+        entries = runGuardedRepair(f, iaslbin, dsdtcode, guardReport, *firmwareFiles, comparison);
     } else {
         entries = repair::runPass(dsdtcode);
     }
@@ -233,10 +245,19 @@ int cmdFix(std::vector<std::string> args) {
         return 2;
     }
     // The text that goes to the compiler; a success reloads the working text.
-    const std::string repaired = output ? dsdtcode : std::string();
+    const std::string repaired = dsdtcode;
     CompileOutcome o = compileWorkingText(f, iaslbin, dsdtcode);
     printCompileReport(std::cout, o);
     if (!guardReport.empty()) std::cout << guardReport;
+    if (o.success) {
+        // The plain path's repairs are reported, not judged: a difference
+        // names the row behind it.
+        if (!guard)
+            comparison = answers::compareRun(*firmwareFiles, compilerPath(f, iaslbin), f.work("dsdt.aml"), disassembly,
+                                             repaired, [&] { return answers::traceCatalogue(disassembly, repaired); });
+        std::cout << "\n";
+        printComparison(std::cout, comparison, log);
+    }
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
     if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
     return o.success ? 0 : 1;

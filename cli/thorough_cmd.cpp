@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "core/acquire.h"
+#include "core/answers/judged.h"
 #include "core/compiler.h"
 #include "core/tables/acquisition.h"
 #include "core/thorough.h"
@@ -24,7 +25,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
-    ThoroughState state{f, iaslbin, std::move(tables), {}, {}, {}, {}, {}, {}, {}};
+    ThoroughState state(f, iaslbin, std::move(tables));
     const bool done = runThorough(state);
     for (const auto& e : state.log) {
         if (!e.note.empty()) std::cerr << "corvane-cli: " << e.rule << ": " << e.note << "\n";
@@ -35,6 +36,9 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
         std::cout << "Did not compile: " << f.working.string() << "\n";
         return writeTakeHome(home, f, state.text.empty() ? nullptr : &state.text, false) ? 1 : 2;
     }
+    // Catalogue rows that change what the table answers are withdrawn.
+    const answers::FirmwareFiles firmwareFiles(state.tables);
+    const answers::Comparison comparison = answers::judgeThorough(state, firmwareFiles);
     try {
         writeWorkingText(f, state.text);
     } catch (const FileError& e) {
@@ -46,6 +50,10 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     printCompileReport(std::cout, o);
     std::cout << "\n" << thoroughReport(state);
     if (log) std::cout << state.repairLog;
+    if (o.success) {
+        std::cout << "\n";
+        printComparison(std::cout, comparison, log);
+    }
     std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
     if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
     return o.success ? 0 : 1;

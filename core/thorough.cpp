@@ -1,6 +1,7 @@
 // The stages of the thorough path and the engine that runs them (see thorough.h).
 #include "core/thorough.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -38,6 +39,8 @@ void machineDisassembly(ThoroughState& s) {
     for (const auto& n : s.tables.notes) s.report.push_back("Note: " + n);
     if (s.tables.kind == MachineTables::Kind::Source) {
         s.text = s.tables.source;
+        s.disassembly = s.text;
+        s.disassemblyReportLines = s.report.size();
         return;
     }
     if (s.progress) s.progress(0, 1);
@@ -50,6 +53,7 @@ void machineDisassembly(ThoroughState& s) {
         return;
     }
     s.text = std::move(d.text);
+    s.disassembly = s.text;
     // The compiler judged this text as it stands (line ends as the guard would
     // write them), so the next stage need not compile it again.
     if (d.report && s.text.find('\r') == std::string::npos) s.lastReport = std::move(d.report);
@@ -65,6 +69,7 @@ void machineDisassembly(ThoroughState& s) {
     }
     s.report.push_back("Disassembly: " + std::to_string(d.disassemblies) + " disassembler runs, " +
                        std::to_string(d.compiles) + " compiles, " + secondsSince(start));
+    s.disassemblyReportLines = s.report.size();
     if (s.progress) s.progress(1, 1);
 }
 
@@ -75,8 +80,13 @@ void guardedCatalogue(ThoroughState& s) {
         if (s.progress) s.progress(done, total);
     };
     // The disassembly stage's report on the text spares the guard its first compile.
-    GuardOutcome o = s.lastReport ? guardedRepair(s.folders, s.iaslbin, s.text, *s.lastReport, progress)
-                                  : guardedRepair(s.folders, s.iaslbin, s.text, progress);
+    std::set<std::string> excluded;
+    for (const auto& w : s.withdrawnBefore) excluded.insert(w.rule);
+    GuardOutcome o = guardedRepairWithout(s.folders, s.iaslbin, s.text, s.lastReport, excluded, progress);
+    s.afterCatalogue = s.text;
+    for (const auto& w : o.withdrawn) s.catalogueWithdrawn.insert(w.rule);
+    s.catalogueWithdrawn.insert(excluded.begin(), excluded.end());
+    o.withdrawn.insert(o.withdrawn.begin(), s.withdrawnBefore.begin(), s.withdrawnBefore.end());
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
     s.report.push_back("Guarded catalogue: " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
     addReportLines(s, withdrawnReport(o));
@@ -92,6 +102,9 @@ void compilerGuidedRepairs(ThoroughState& s) {
                                                       if (s.progress) s.progress(done, total);
                                                   });
     s.repairLog = reportRepairLog(o);
+    for (const auto& e : o.applied)
+        if (std::find(s.guidedRepairs.begin(), s.guidedRepairs.end(), e.repair) == s.guidedRepairs.end())
+            s.guidedRepairs.push_back(e.repair);
     s.report.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
                        std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
                        " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));

@@ -9,18 +9,23 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/folders.h"
 #include "core/guard/compilerreport.h"
+#include "core/guard/guard.h"
 #include "core/tables/tables.h"
 #include "repair/engine.h"
 
 namespace corvane {
 
 struct ThoroughState {
+    ThoroughState(const Folders& f, std::string compiler, MachineTables machine)
+        : folders(f), iaslbin(std::move(compiler)), tables(std::move(machine)) {}
+
     const Folders& folders;
     std::string iaslbin;
     MachineTables tables;
@@ -35,6 +40,17 @@ struct ThoroughState {
     std::optional<CompileJudgement> lastReport;
     // `progress(done, total)` of the running stage; may process window events.
     std::function<void(int, int)> progress;
+    // What the stages leave for tracing the repairs: the disassembly, the text
+    // after the catalogue, the catalogue rows withdrawn and the compiler-guided
+    // repairs kept.
+    std::string disassembly;
+    size_t disassemblyReportLines = 0;  // the report lines the first stage wrote
+    std::string afterCatalogue;
+    std::set<std::string> catalogueWithdrawn;
+    std::vector<std::string> guidedRepairs;
+    // Catalogue rows not run at all (they changed what the table answers),
+    // each with the reason shown in the withdrawn list.
+    std::vector<WithdrawnRule> withdrawnBefore;
 };
 
 struct ThoroughStage {

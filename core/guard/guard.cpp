@@ -49,8 +49,8 @@ public:
     // not compiled again.
     GuardRun(const Folders& f, const std::string& iaslbin, std::span<const Catalogue> tables,
              const std::function<void(int, int)>& progress, const std::string& text,
-             const CompileJudgement* known)
-        : judge_(f, iaslbin), tables_(tables), progress_(progress) {
+             const CompileJudgement* known, const std::set<std::string>& excluded = {})
+        : judge_(f, iaslbin), tables_(tables), progress_(progress), excluded_(excluded) {
         if (known) {
             judge_.remember(text, *known);
             given_ = *known;
@@ -155,6 +155,11 @@ private:
         for (; table < tables_.size(); ++table, row = 0) {
             const Catalogue rows = tables_[table];
             while (row < rows.size()) {
+                if (excluded_.count(rows[row].name) && rows[row].form != repair::Form::Guard &&
+                    rows[row].form != repair::Form::EndGuard) {
+                    ++row;  // withdrawn before the search began
+                    continue;
+                }
                 size_t logged = engine.log().size();
                 size_t next = engine.step(rows, row);
                 if (engine.log().size() > logged) {
@@ -286,6 +291,7 @@ private:
     std::set<int> suspects_;       // rows that wrote the lines of new errors
     GuardOutcome out_;
     std::optional<CompileJudgement> given_;  // the report on the text before the first sweep
+    std::set<std::string> excluded_;          // rows not run at all
 };
 
 }  // namespace
@@ -316,6 +322,16 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
                            const std::function<void(int, int)>& progress) {
     return guardedRepair(f, iaslbin, text, repair::passOrder(), progress);
+}
+
+GuardOutcome guardedRepairWithout(const Folders& f, const std::string& iaslbin, std::string& text,
+                                  const std::optional<CompileJudgement>& known, const std::set<std::string>& excluded,
+                                  const std::function<void(int, int)>& progress) {
+    std::string work = text;
+    GuardOutcome o =
+        GuardRun(f, iaslbin, repair::passOrder(), progress, work, known ? &*known : nullptr, excluded).run(work);
+    text = std::move(work);
+    return o;
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
                            const CompileJudgement& known, std::span<const repair::Catalogue> tables,
                            const std::function<void(int done, int total)>& progress = {});
+
+// The same, never running the rows named in `excluded` (repairs withdrawn for
+// another reason, such as changing what the table answers).
+GuardOutcome guardedRepairWithout(const Folders& f, const std::string& iaslbin, std::string& text,
+                                  const std::optional<CompileJudgement>& known, const std::set<std::string>& excluded,
+                                  const std::function<void(int done, int total)>& progress = {});
 
 // The list of withdrawn repairs as shown after a compiler report.
 std::string withdrawnReport(const GuardOutcome& outcome);
