@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
+#include "cli/commands.h"
 #include "core/acquire.h"
-#include "core/compiler.h"
-#include "core/tables/acquisition.h"
+#include "core/pipeline.h"
 #include "core/version.h"
 #include "core/workfiles.h"
-#include "cli/commands.h"
 #include "repair/engine.h"
 #include "repair/pass.h"
 
@@ -32,8 +32,7 @@ constexpr const char* kUsage =
     "\n"
     "fix      repairs a DSDT (a compiled table when its name contains .aml, else ASL\n"
     "         source; also an acpidump text, a folder of tables or a DSDT of any name)\n"
-    "         and compiles it; prints the compiler's report, how the new table's\n"
-    "         answers compare with the firmware's (acpiexec) and the working folder.\n"
+    "         and compiles it; prints the compiler's report and the working folder.\n"
     "         Exit status 0: compiled, 1: did not compile, 2: bad usage or input.\n"
     "--thorough  disassembles with the machine's SSDTs (beside the table, in the\n"
     "         dump or folder, or the firmware's), infers argument counts of methods\n"
@@ -59,20 +58,14 @@ constexpr CommandHelp kCommandHelp[] = {
      "Repairs a DSDT and compiles it; prints the compiler's report and the working\n"
      "folder. INPUT is ASL source, a compiled DSDT, an acpidump text or a folder of\n"
      "tables. The input is only read; its untouched copy is kept in the working folder.\n"
-     "After a successful compile the new table's answers (in the interpreter\n"
-     "acpiexec, with the machine's SSDTs) are compared with the firmware's: the\n"
-     "report says to how many queries it answers the same, and lists each answer\n"
-     "that differs with the repair or the round trip behind it.\n"
      "\n"
      "  --firmware         read the running machine's table instead of INPUT\n"
      "  --guard            keep only the repairs that do not add compiler errors\n"
-     "                     and do not change an answer the firmware gave\n"
      "  --thorough         disassemble with the machine's SSDTs, infer argument counts\n"
      "                     of methods on no table, repair under the guard, then\n"
      "                     repair what the compiler's report names until it compiles\n"
      "  --log              list every rule that changed the text (with --thorough,\n"
-     "                     also each compiler-guided repair, its line before and after),\n"
-     "                     and each differing answer in full\n"
+     "                     also each compiler-guided repair, its line before and after)\n"
      "  --workdir DIR      use DIR as the working folder\n"
      "  -o, --output OUT   write the repaired source to OUT, whether it compiled or not\n"
      "  --override OUT     after a successful compile, write the Linux table override\n"
@@ -131,19 +124,15 @@ void printNotes(const std::vector<repair::LogEntry>& log) {
 }
 
 int cmdRepair(std::vector<std::string> args) {
-    bool log = false;
-    std::vector<std::string> files;
-    for (const auto& a : args) {
-        if (a == "--log") log = true;
-        else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
-        else files.push_back(a);
-    }
+    Arguments a({{{"log"}}});
+    if (std::string why = a.parse(args); !why.empty()) return usageError(why);
+    const std::vector<std::string> files = a.positional();
     if (files.size() != 2) return usageError("repair needs IN and OUT");
     std::string text;
     if (!readInput(files[0], text)) return 2;
     auto entries = repair::runPass(text);
     if (!writeOutput(files[1], text)) return 2;
-    if (log) {
+    if (a.isSet("log")) {
         for (const auto& e : entries) {
             if (!e.note.empty()) std::cerr << e.rule << ": " << e.note << "\n";
             else std::cerr << e.rule << "\t" << e.changes << "\n";
@@ -154,28 +143,73 @@ int cmdRepair(std::vector<std::string> args) {
     return 0;
 }
 
-int cmdFix(std::vector<std::string> args) {
-    bool log = false, firmware = false, guard = false, thorough = false;
-    std::optional<std::string> workdir, output, overrideArchivePath;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const auto& a = args[i];
-        if (a == "--log") log = true;
-        else if (a == "--firmware") firmware = true;
-        else if (a == "--guard") guard = true;
-        else if (a == "--thorough") thorough = true;
-        else if (a == "--workdir") {
-            if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
-            workdir = args[++i];
-        } else if (a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) return usageError(a + " needs a file");
-            output = args[++i];
-        } else if (a == "--override") {
-            if (i + 1 >= args.size()) return usageError("--override needs a file");
-            overrideArchivePath = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
-        else files.push_back(a);
+// What a terminal is told while a run goes on: only what cannot wait for the
+// verdict.
+class TerminalSink : public RunSink {
+public:
+    void note(const std::string& text) override { std::cerr << "corvane-cli: " << text << "\n"; }
+};
+
+// What fix prints once the run has ended, and its exit status.
+int printOutcome(const RunRequest& r, const RunOutcome& o, bool log, const TakeHome& home) {
+    using End = RunOutcome::End;
+    const bool thorough = r.mode == RepairMode::Thorough;
+    if (o.end == End::Refused || o.end == End::Stopped) {
+        std::cerr << "corvane-cli: " << o.error << "\n";
+        for (const auto& n : o.notes) std::cerr << "corvane-cli: note: " << n << "\n";
+        return 2;
     }
+    if (o.end == End::Undisassembled) {
+        // No source to repair: a compile report of an empty text would say nothing.
+        std::cout << o.disassemblerOutput;
+        std::cerr << "corvane-cli: " << o.error << "\n";
+        return 2;
+    }
+    if (thorough) {
+        for (const auto& e : o.log) {
+            if (!e.note.empty()) std::cerr << "corvane-cli: " << e.rule << ": " << e.note << "\n";
+            else if (log) std::cout << e.rule << "\t" << e.changes << "\n";
+        }
+    } else if (log) {
+        printLog(o.log);
+    } else {
+        printNotes(o.log);
+    }
+    const std::string where = r.folders.working.string();
+    if (!o.repairFailure.empty()) {
+        std::cout << o.tablesReport << o.repairFailure << "\n";
+        std::cout << "Did not compile: " << where << "\n";
+        return writeTakeHome(home, r.folders, o.source.empty() ? nullptr : &o.source, false) ? 1 : 2;
+    }
+    std::cout << o.compileReport;
+    if (!o.compileReport.empty() && o.compileReport.back() != '\n') std::cout << "\n";
+    if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
+    std::cout << o.withdrawn;
+    if (thorough) {
+        std::cout << "\n" << o.tablesReport;
+        if (log) std::cout << o.repairLog;
+    }
+    if (!o.answers.empty()) {
+        std::cout << "\n" << o.answers;
+        if (log) std::cout << o.answersDetail;
+    }
+    std::cout << (o.compiled() ? "Compiled: " : "Did not compile: ") << where << "\n";
+    if (!writeTakeHome(home, r.folders, &o.source, o.compiled())) return 2;
+    return o.exitStatus();
+}
+
+int cmdFix(std::vector<std::string> args) {
+    Arguments a({{{"log"}},
+                 {{"firmware"}},
+                 {{"guard"}},
+                 {{"thorough"}},
+                 {{"workdir"}, "a folder"},
+                 {{"o", "output"}, "a file"},
+                 {{"override"}, "a file"}});
+    if (std::string why = a.parse(args); !why.empty()) return usageError(why);
+    const bool firmware = a.isSet("firmware");
+    const std::vector<std::string> files = a.positional();
+    const std::optional<std::string> output = a.value("output"), overrideArchivePath = a.value("override");
     if (firmware ? !files.empty() : files.size() != 1) return usageError("fix needs one FILE or --firmware");
     // What fix writes never replaces its input.
     for (const auto* out : {&output, &overrideArchivePath}) {
@@ -183,84 +217,24 @@ int cmdFix(std::vector<std::string> args) {
         if (*out && !firmware && fs::equivalent(**out, files[0], same))
             return usageError(**out + " is the input file; choose another name to write to");
     }
-    if (workdir) Folders::setWorkingOverride(fs::absolute(*workdir));
-    Folders f = Folders::fromExecutable();
-    std::error_code ec;
-    if (!fs::is_directory(f.resources)) {
-        std::cerr << "corvane-cli: the resource folder " << f.resources << " is missing\n";
+    if (auto workdir = a.value("workdir")) Folders::setWorkingOverride(fs::absolute(*workdir));
+    RunRequest r;
+    r.folders = Folders::fromExecutable();
+    if (!fs::is_directory(r.folders.resources)) {
+        std::cerr << "corvane-cli: the resource folder " << r.folders.resources << " is missing\n";
         return 2;
     }
-    WorkingFolderLock lock(f.working);  // held until the verdict
+    WorkingFolderLock lock(r.folders.working);  // held until the verdict
     if (!holdWorkingFolder(lock)) return 2;
-    std::string iaslbin = readCompilerSetting(f);
-    if (!fs::exists(compilerPath(f, iaslbin))) {
-        std::cerr << "corvane-cli: the compiler " << compilerPath(f, iaslbin) << " is missing\n";
-        return 2;
-    }
-
-    if (!firmware && !fs::is_regular_file(files[0]) && !fs::is_directory(files[0])) {
-        std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
-        return 2;
-    }
-    const TakeHome home{output, overrideArchivePath};
-    if (thorough) return runThoroughFix(f, iaslbin, firmware ? std::string() : files[0], log, home);
-
-    std::string dsdtcode;
-    Acquisition a;
-    if (firmware) {
-        a = acquireFirmware(f, iaslbin, dsdtcode, firmwareTablePath());
-    } else {
-        a = acquireInput(f, iaslbin, files[0], dsdtcode);
-    }
-    if (!a.error.empty()) {
-        std::cerr << "corvane-cli: " << a.error << "\n";
-        return 2;
-    }
-    if (!a.notice.empty()) std::cerr << "corvane-cli: " << a.notice << "\n";
-    if (a.disassembled && a.disassemblerStatus != 0) {
-        // No source to repair: a compile report of an empty text would say nothing.
-        std::cout << a.disassemblerOutput;
-        std::cerr << "corvane-cli: the table could not be disassembled\n";
-        return 2;
-    }
-
-    // The disassembly the repairs start from, and the firmware's tables whose
-    // answers the repaired table is compared with.
-    const std::string disassembly = dsdtcode;
-    const auto firmwareFiles = firmwareFilesFor(firmware ? std::string() : files[0]);
-    std::vector<repair::LogEntry> entries;
-    std::string guardReport;
-    answers::Comparison comparison;
-    if (guard) {
-        entries = runGuardedRepair(f, iaslbin, dsdtcode, guardReport, *firmwareFiles, comparison);
-    } else {
-        entries = repair::runPass(dsdtcode);
-    }
-    if (log) printLog(entries);
-    else printNotes(entries);
-    try {
-        writeWorkingText(f, dsdtcode);
-    } catch (const FileError& e) {
-        std::cerr << "corvane-cli: " << e.what() << "\n";
-        return 2;
-    }
-    // The text that goes to the compiler; a success reloads the working text.
-    const std::string repaired = dsdtcode;
-    CompileOutcome o = compileWorkingText(f, iaslbin, dsdtcode);
-    printCompileReport(std::cout, o);
-    if (!guardReport.empty()) std::cout << guardReport;
-    if (o.success) {
-        // The plain path's repairs are reported, not judged: a difference
-        // names the row behind it.
-        if (!guard)
-            comparison = answers::compareRun(*firmwareFiles, compilerPath(f, iaslbin), f.work("dsdt.aml"), disassembly,
-                                             repaired, [&] { return answers::traceCatalogue(disassembly, repaired); });
-        std::cout << "\n";
-        printComparison(std::cout, comparison, log);
-    }
-    std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
-    if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
-    return o.success ? 0 : 1;
+    r.iaslbin = readCompilerSetting(r.folders);
+    r.from = firmware ? RunRequest::From::Firmware : RunRequest::From::File;
+    r.input = firmware ? firmwareTablePath() : fs::path(files[0]);
+    r.mode = a.isSet("thorough") ? RepairMode::Thorough : a.isSet("guard") ? RepairMode::Guarded : RepairMode::Plain;
+    if (output) r.sourceOutput = *output;
+    if (overrideArchivePath) r.archiveOutput = *overrideArchivePath;
+    TerminalSink sink;
+    const RunOutcome o = runPipeline(r, sink);
+    return printOutcome(r, o, a.isSet("log"), TakeHome{output, overrideArchivePath});
 }
 
 int cmdRules() {

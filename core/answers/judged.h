@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "core/answers/comparison.h"
-#include "core/guard/guard.h"
 #include "core/tables/tables.h"
-#include "core/thorough.h"
 
 namespace corvane::answers {
 
@@ -77,27 +75,16 @@ inline constexpr size_t kNarrowingTrials = 6;
 // catalogue rows change answers the firmware gave, runs it again without them.
 // A round whose text no longer compiles is undone, and the rows stay listed as
 // differences. `start` is the disassembly the attempts start from.
+// `first` is the path's own result and `firstComparison` its comparison;
 // `attempt` is given the rows withdrawn so far, with their reasons.
 JudgedOutcome repairJudgedByAnswers(
-    const FirmwareFiles& firmware, const fs::path& compiler, const std::string& start,
+    const FirmwareFiles& firmware, const fs::path& compiler, const std::string& start, const Attempt& first,
+    Comparison firstComparison,
     const std::function<std::optional<Attempt>(const std::vector<AnswerWithdrawal>&)>& attempt,
     const WhileWaiting& waiting = {});
 
-// The guarded catalogue judged by the answers as well: `text` (the
-// disassembly) is repaired in place; the outcome's withdrawn list holds the
-// rows withdrawn for a changed answer too, with that answer as the reason.
-struct JudgedGuard {
-    GuardOutcome outcome;
-    Comparison comparison;
-    std::string note;
-};
-JudgedGuard judgedGuardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
-                                const FirmwareFiles& firmware, const WhileWaiting& waiting = {});
-
-// The thorough path judged by the answers: `state` has run all its stages.
-// While catalogue rows change answers, the stages after the disassembly run
-// again without them, and `state` takes the last result whose text compiles.
-// Returns the comparison of that text's table with the firmware.
-Comparison judgeThorough(ThoroughState& state, const FirmwareFiles& firmware, const WhileWaiting& waiting = {});
+// The catalogue rows behind differences caused by repairs (those the guarded
+// paths withdraw).
+bool changesAnswersByCatalogue(const Comparison& c);
 
 }  // namespace corvane::answers
