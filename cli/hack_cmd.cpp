@@ -10,6 +10,7 @@
 #include "core/workfiles.h"
 #include "cli/commands.h"
 #include "core/hacks/hackpass.h"
+#include "core/shownname.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int cmdHack(std::vector<std::string> args) {
         else if (a == "--workdir") {
             if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
             workdir = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
+        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + corvane::shownName(a));
         else files.push_back(a);
     }
     if (files.size() != 2) return usageError("hack needs IN and OUT");
@@ -80,12 +81,12 @@ int cmdHack(std::vector<std::string> args) {
         if (workdir) Folders::setWorkingOverride(fs::absolute(*workdir));
         f = Folders::fromExecutable();
         if (!fs::is_directory(f.resources)) {
-            std::cerr << "corvane-cli: the resource folder " << f.resources << " is missing\n";
+            std::cerr << "corvane-cli: the resource folder " << shownName(f.resources) << " is missing\n";
             return 2;
         }
         iaslbin = readCompilerSetting(f);
         if (!fs::exists(compilerPath(f, iaslbin))) {
-            std::cerr << "corvane-cli: the compiler " << compilerPath(f, iaslbin) << " is missing\n";
+            std::cerr << "corvane-cli: the compiler " << shownName(compilerPath(f, iaslbin)) << " is missing\n";
             return 2;
         }
     }
@@ -115,6 +116,6 @@ int cmdHack(std::vector<std::string> args) {
     }
     CompileOutcome o = compileHacked(f, iaslbin);
     printCompileReport(info, o);
-    info << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    info << (o.success ? "Compiled: " : "Did not compile: ") << shownName(f.working) << "\n";
     return o.success ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "core/acquire.h"
 #include "core/compiler.h"
+#include "core/shownname.h"
 #include "core/tables/acquisition.h"
 #include "core/thorough.h"
 #include "core/workfiles.h"
@@ -32,7 +33,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     }
     if (!done) {
         std::cout << thoroughReport(state) << state.failure << "\n";
-        std::cout << "Did not compile: " << f.working.string() << "\n";
+        std::cout << "Did not compile: " << shownName(f.working) << "\n";
         return writeTakeHome(home, f, state.text.empty() ? nullptr : &state.text, false) ? 1 : 2;
     }
     try {
@@ -46,7 +47,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
     printCompileReport(std::cout, o);
     std::cout << "\n" << thoroughReport(state);
     if (log) std::cout << state.repairLog;
-    std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    std::cout << (o.success ? "Compiled: " : "Did not compile: ") << shownName(f.working) << "\n";
     if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
     return o.success ? 0 : 1;
 }
