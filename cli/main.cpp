@@ -9,6 +9,9 @@
 
 #include "core/acquire.h"
 #include "core/compiler.h"
+#include "core/outputs.h"
+#include "core/shownname.h"
+#include "core/tables/tables.h"
 #include "core/tables/acquisition.h"
 #include "core/version.h"
 #include "core/workfiles.h"
@@ -128,7 +131,7 @@ int cmdRepair(std::vector<std::string> args) {
     std::vector<std::string> files;
     for (const auto& a : args) {
         if (a == "--log") log = true;
-        else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
+        else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + shownName(a));
         else files.push_back(a);
     }
     if (files.size() != 2) return usageError("repair needs IN and OUT");
@@ -166,33 +169,38 @@ int cmdFix(std::vector<std::string> args) {
         } else if (a == "--override") {
             if (i + 1 >= args.size()) return usageError("--override needs a file");
             overrideArchivePath = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
+        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + shownName(a));
         else files.push_back(a);
     }
     if (firmware ? !files.empty() : files.size() != 1) return usageError("fix needs one FILE or --firmware");
-    // What fix writes never replaces its input.
-    for (const auto* out : {&output, &overrideArchivePath}) {
-        std::error_code same;
-        if (*out && !firmware && fs::equivalent(**out, files[0], same))
-            return usageError(**out + " is the input file; choose another name to write to");
-    }
     if (workdir) Folders::setWorkingOverride(fs::absolute(*workdir));
     Folders f = Folders::fromExecutable();
+    // What fix writes never replaces a file it reads, another of its outputs
+    // or the working folder's files: refused before anything runs.
+    std::vector<RunOutput> outputs;
+    if (output) outputs.push_back({"-o", *output});
+    if (overrideArchivePath) outputs.push_back({"--override", *overrideArchivePath});
+    const std::string outputRefusal = outputProblem(
+        outputs, firmware ? firmwareInputFiles(firmwareTablePath()) : inputFiles(files[0]), f.working);
+    if (!outputRefusal.empty()) {
+        std::cerr << "corvane-cli: " << outputRefusal << "\n";
+        return 2;
+    }
     std::error_code ec;
     if (!fs::is_directory(f.resources)) {
-        std::cerr << "corvane-cli: the resource folder " << f.resources << " is missing\n";
+        std::cerr << "corvane-cli: the resource folder " << shownName(f.resources) << " is missing\n";
         return 2;
     }
     WorkingFolderLock lock(f.working);  // held until the verdict
     if (!holdWorkingFolder(lock)) return 2;
     std::string iaslbin = readCompilerSetting(f);
     if (!fs::exists(compilerPath(f, iaslbin))) {
-        std::cerr << "corvane-cli: the compiler " << compilerPath(f, iaslbin) << " is missing\n";
+        std::cerr << "corvane-cli: the compiler " << shownName(compilerPath(f, iaslbin)) << " is missing\n";
         return 2;
     }
 
     if (!firmware && !fs::is_regular_file(files[0]) && !fs::is_directory(files[0])) {
-        std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
+        std::cerr << "corvane-cli: " << shownName(files[0]) << " is not a readable file\n";
         return 2;
     }
     const TakeHome home{output, overrideArchivePath};
@@ -237,7 +245,7 @@ int cmdFix(std::vector<std::string> args) {
     CompileOutcome o = compileWorkingText(f, iaslbin, dsdtcode);
     printCompileReport(std::cout, o);
     if (!guardReport.empty()) std::cout << guardReport;
-    std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    std::cout << (o.success ? "Compiled: " : "Did not compile: ") << shownName(f.working) << "\n";
     if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
     return o.success ? 0 : 1;
 }
@@ -291,5 +299,5 @@ int main(int argc, char** argv) {
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
-    return usageError("unknown command " + cmd);
+    return usageError("unknown command " + shownName(cmd));
 }
