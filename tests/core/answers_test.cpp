@@ -235,9 +235,12 @@ TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
         "- Evaluate \\_SB.PCI0._OSC (5B 4D DB 33 F7 1F 1C 40 96 57 74 41 C0 3D D7 66) 1 3 (01 00 00 00)\n"
         "Evaluating \\_SB.PCI0._OSC\n"
         "Evaluation of \\_SB.PCI0._OSC failed with status AE_AML_BUFFER_LIMIT\n"
-        "- All _STA\n"
+        "- \nAll _STA\n"  // the echo parted from its prompt by another thread's output
         "\\_SB_.PCI0._STA             returned AE_OK\n";  // stopped before the end
-    const InterpreterRun run = readInterpreterOutput(out);
+    const std::string script =
+        "All _PRW\nEvaluate \\_SB.PCI0._OSC (5B 4D DB 33 F7 1F 1C 40 96 57 74 41 C0 3D D7 66) 1 3 (01 00 00 00)\n"
+        "All _STA\nAll _PSR\nquit\n";
+    const InterpreterRun run = readInterpreterOutput(out, script);
     EXPECT_TRUE(run.loaded);
     ASSERT_EQ(run.answers.size(), 5u);
     EXPECT_EQ(run.answers.at("load \\_SB.PCI0._INI").value, "AE_AML_PACKAGE_LIMIT");
@@ -246,7 +249,11 @@ TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
               "    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00 00 00 00 00");
     EXPECT_EQ(run.answers.at("\\_SB.PCI0.EHC1._PRW").value, "AE_AML_PACKAGE_LIMIT");
     EXPECT_EQ(run.answers.at("\\_SB.PCI0._OSC (PCI)").value, "AE_AML_BUFFER_LIMIT");
-    EXPECT_EQ(run.finished.size(), 2u);  // the _STA query was cut short
+    // The _STA query was cut short.
+    EXPECT_EQ(run.finished,
+              (std::vector<std::string>{
+                  "All _PRW",
+                  "Evaluate \\_SB.PCI0._OSC (5B 4D DB 33 F7 1F 1C 40 96 57 74 41 C0 3D D7 66) 1 3 (01 00 00 00)"}));
 }
 
 TEST(RoundTripPatterns, KnownRewritesOfTheRoundTripAndNothingElse) {
