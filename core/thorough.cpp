@@ -7,6 +7,7 @@
 #include "core/guard/guard.h"
 #include "core/reportrepair/rounds.h"
 #include "core/tables/disassembly.h"
+#include "repair/pass.h"
 #include "core/workfiles.h"
 
 namespace corvane {
@@ -75,8 +76,9 @@ void guardedCatalogue(ThoroughState& s) {
         if (s.progress) s.progress(done, total);
     };
     // The disassembly stage's report on the text spares the guard its first compile.
-    GuardOutcome o = s.lastReport ? guardedRepair(s.folders, s.iaslbin, s.text, *s.lastReport, progress)
-                                  : guardedRepair(s.folders, s.iaslbin, s.text, progress);
+    // Rows whose effect changes values the compiler accepts are left out without a compile.
+    GuardOutcome o = guardedRepair(s.folders, s.iaslbin, s.text, s.lastReport, repair::passOrder(),
+                                   thoroughForesight(), progress);
     s.log.insert(s.log.end(), o.log.begin(), o.log.end());
     s.report.push_back("Guarded catalogue: " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
     addReportLines(s, withdrawnReport(o));
