@@ -94,9 +94,12 @@ void compilerGuidedRepairs(ThoroughState& s) {
                                                       if (s.progress) s.progress(done, total);
                                                   });
     s.repairLog = reportRepairLog(o);
-    s.report.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
-                       std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
-                       " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
+    std::string line = "Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
+                       std::to_string(o.withdrawnChanges) + " withdrawn, " + std::to_string(o.rounds) + " rounds, " +
+                       std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start);
+    if (!o.withdrawnRows.empty()) line += ", " + std::to_string(o.withdrawnRows.size()) + " rows withdrawn for this table";
+    if (o.budgetSpent) line += ", compile budget spent";
+    s.report.push_back(line);
 }
 
 constexpr ThoroughStage kStages[] = {

@@ -31,11 +31,13 @@ std::string firstChange(const std::string& before, const std::string& after) {
         }
         return out;
     };
-    const size_t bEnd = h.a + h.before.size();
-    const size_t aEnd = h.b + h.after.size();
-    // From the start of the first changed line to the end of the change.
-    const std::string was = folded(before, lineStart, bEnd + 1);
-    const std::string now = folded(after, h.b - (h.a - lineStart), aEnd + 1);
+    // From the start of the first changed line to the end of the line the change ends on.
+    auto lineEnd = [](const std::string& text, size_t at) {
+        const size_t nl = text.find('\n', at);
+        return nl == std::string::npos ? text.size() : nl;
+    };
+    const std::string was = folded(before, lineStart, lineEnd(before, h.a + h.before.size()));
+    const std::string now = folded(after, h.b - (h.a - lineStart), lineEnd(after, h.b + h.after.size()));
     return "line " + std::to_string(line) + ": " + was + " -> " + now;
 }
 
