@@ -30,6 +30,25 @@ constexpr Row kTable[] = {
     {6105, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
     {6167, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
     {6090, "zero-descriptor-tag", "Gives an all-zero address descriptor a tag name no line uses; its bytes stay the same", tagZeroDescriptor},
+
+    // Descriptor and region values the compiler refuses where the OS reads only the bytes.
+    {6051, "min-above-max-template-as-buffer", "Writes a resource template whose descriptor has its minimum above its maximum as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {6047, "granularity-template-as-buffer", "Writes a resource template whose fixed window has a granularity as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {6043, "length-flags-template-as-buffer", "Writes a resource template whose length does not suit its fixed flags as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {6049, "length-beyond-window-template-as-buffer", "Writes a resource template whose length exceeds its window as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {6050, "length-not-window-template-as-buffer", "Writes a resource template whose length differs from its fixed window as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {6001, "alignment-template-as-buffer", "Writes a resource template whose value is not a multiple of its alignment as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {6162, "zero-region-length", "Writes a region's zero length as Zero, the same value, which the compiler does not check", zeroRegionLength},
+    {6029, "region-width-length-as-sum", "Writes the length of a region narrower than its fields' access width as a sum with Zero, which the compiler folds to the same constant after its checks",
+     regionLengthBeyondCheck},
+    {6030, "field-width-region-length-as-sum", "Writes the length of a region a field's access width runs past as a sum with Zero, which the compiler folds to the same constant after its checks",
+     regionLengthBeyondCheck},
 };
 
 }  // namespace

@@ -22,30 +22,6 @@ constexpr Descriptor kDescriptors[] = {
     {"WordBusNumber", 11}, {"ExtendedMemory", 12}, {"ExtendedIO", 11}, {"ExtendedSpace", 12},
 };
 
-// The arguments between the parentheses at `open` and `close`: the start of
-// each (just after the '(' or ','), and its end.
-std::vector<std::pair<size_t, size_t>> arguments(std::string_view t, size_t open, size_t close) {
-    std::vector<std::pair<size_t, size_t>> out;
-    size_t from = open + 1;
-    int depth = 0;
-    for (size_t i = open + 1; i < close;) {
-        size_t after = skipLiteral(t, i);
-        if (after != i) {
-            i = after;
-            continue;
-        }
-        if (t[i] == '(' || t[i] == '{') ++depth;
-        else if (t[i] == ')' || t[i] == '}') --depth;
-        else if (t[i] == ',' && depth == 0) {
-            out.emplace_back(from, i);
-            from = i + 1;
-        }
-        ++i;
-    }
-    out.emplace_back(from, close);
-    return out;
-}
-
 bool usedAnywhere(std::string_view t, std::string_view name) {
     for (size_t i = t.find(name); i != std::string_view::npos; i = t.find(name, i + 1))
         if ((i == 0 || !isNameChar(t[i - 1])) && (i + name.size() >= t.size() || !isNameChar(t[i + name.size()])))
