@@ -56,8 +56,24 @@ std::optional<std::string> emptyPackageReturn(const std::string& before, const s
            "value returned [" + firstChange(before, after) + "]";
 }
 
+// A descriptor's flags as the OS reads them: the fixed-window flags of a producer.
+std::optional<std::string> fixedFlags(const std::string& before, const std::string& after) {
+    return "left out without a compile: it changes the flags the OS reads in a descriptor the compiler "
+           "accepts as it is [" + firstChange(before, after) + "]";
+}
+
 constexpr ForeseenRow kRows[] = {
     {"qword-length-from-range", "gives a descriptor a Length from its range: changes the bytes the OS reads",
+     lengthFromRange},
+    {"dword-length-from-range", "gives a descriptor a Length from its range: changes the bytes the OS reads",
+     lengthFromRange},
+    {"producer-minimum-fixed", "marks a producer's minimum fixed: changes the bytes the OS reads", fixedFlags},
+    {"producer-maximum-fixed", "marks a producer's maximum fixed: changes the bytes the OS reads", fixedFlags},
+    {"dword-length-from-fixed-range", "gives a descriptor a Length from its range: changes the bytes the OS reads",
+     lengthFromRange},
+    {"word-length-from-range", "gives a descriptor a Length from its range: changes the bytes the OS reads",
+     lengthFromRange},
+    {"memory32-length-from-range", "gives a descriptor a Length from its range: changes the bytes the OS reads",
      lengthFromRange},
     {"empty-package-return-gets-zero", "returns one element in place of an empty package: changes the value",
      emptyPackageReturn},

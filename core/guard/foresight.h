@@ -1,9 +1,11 @@
 // Rows of the catalogue whose effect the thorough path judges without a
-// compile. Each row here rewrites a value the OS reads, in a form today's
-// compiler accepts as it stands: the rewrite repairs no error, and where it
-// does not add one it still changes what the table answers. The thorough path
-// leaves such a row's effect out (the plain `fix` and `--guard` keep the rows
-// as they are).
+// compile. Each row here rewrites a value the OS reads (a descriptor's length
+// or flags, a hardware id, a returned package) where today's compiler accepts
+// the value as it stands, or refuses it only in a way a repair read from its
+// report mends without changing the value: the rewrite repairs nothing the
+// thorough path cannot repair better, and where it adds no error it still
+// changes what the table answers. The thorough path leaves such a row's
+// effect out (the plain `fix` and `--guard` keep the rows as they are).
 #pragma once
 
 #include <optional>

@@ -270,13 +270,16 @@ TEST_F(Guard, TheThoroughForesightLeavesOutValueChangesWithoutACompile) {
         withdrawn.push_back(w.rule);
         EXPECT_EQ(w.firstError.rfind("left out without a compile: ", 0), 0u) << w.firstError;
     }
-    EXPECT_EQ(withdrawn, (Names{"qword-length-from-range", "empty-package-return-gets-zero", "hid-cut-to-seven"}));
-    EXPECT_NE(o.withdrawn[2].firstError.find("[line 28: Name (_HID, \"ACPI0003\") -> Name (_HID, \"ACPI000\")]"),
+    EXPECT_EQ(withdrawn, (Names{"qword-length-from-range", "empty-package-return-gets-zero", "producer-minimum-fixed",
+                                "hid-cut-to-seven"}));
+    ASSERT_EQ(o.withdrawn.size(), 4u);
+    EXPECT_NE(o.withdrawn[3].firstError.find("[line 28: Name (_HID, \"ACPI0003\") -> Name (_HID, \"ACPI000\")]"),
               std::string::npos)
-        << o.withdrawn[2].firstError;
+        << o.withdrawn[3].firstError;
     // The text before the catalogue and the text after it: nothing else to search.
     EXPECT_EQ(o.compilerRuns, 2);
     EXPECT_NE(text.find("0x0000000000000000, // Length"), std::string::npos) << text;
+    EXPECT_NE(text.find("ResourceProducer, PosDecode, MinNotFixed, MaxNotFixed,"), std::string::npos) << text;
     EXPECT_NE(text.find("Name (_HID, \"ACPI0003\")"), std::string::npos) << text;
     EXPECT_NE(text.find("Return (Package (0x00) {})"), std::string::npos) << text;
     EXPECT_TRUE(compiles(text));

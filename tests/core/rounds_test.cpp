@@ -191,6 +191,26 @@ TEST_F(Rounds, ARowWhoseRepairsAllFailIsWithdrawnWithinTheBudget) {
     }
 }
 
+TEST_F(Rounds, ZeroDescriptorsOfOneRoundGetTagsOfTheirOwn) {
+    // Two descriptors the firmware fills at run time, in one scope: repaired in
+    // one batch, they must not share a tag name.
+    const std::string zeros =
+        "            0x00000000,         // Granularity\n            0x00000000,         // Range Minimum\n"
+        "            0x00000000,         // Range Maximum\n            0x00000000,         // Translation Offset\n"
+        "            0x00000000,         // Length\n";
+    const std::string dword =
+        "        DWordMemory (ResourceProducer, PosDecode, MinFixed, MaxFixed, Cacheable, ReadWrite,\n";
+    std::string text = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"ROUNDS\", 0x00000001)\n{\n"
+                       "    Name (PR04, ResourceTemplate ()\n    {\n" +
+                       dword + zeros + "            ,, , AddressRangeMemory, TypeStatic)\n" + dword + zeros +
+                       "            ,, , AddressRangeMemory, TypeStatic)\n    })\n}\n";
+    ReportRepairOutcome o = repairFromReports(folders, "iasl64", text);
+    EXPECT_TRUE(o.compiles()) << text;
+    EXPECT_EQ(o.compilerRuns, 2);
+    EXPECT_NE(text.find(",, TG00, AddressRangeMemory"), std::string::npos) << text;
+    EXPECT_NE(text.find(",, TG01, AddressRangeMemory"), std::string::npos) << text;
+}
+
 TEST_F(Rounds, ACompilingTextCostsOneCompileAndAKnownReportNone) {
     std::string text = kTable;
     ASSERT_TRUE(repairFromReports(folders, "iasl64", text).compiles());
