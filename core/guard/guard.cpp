@@ -23,9 +23,9 @@
 #include <set>
 
 #include "core/guard/edits.h"
+#include "core/compile/judgement.h"
+#include "core/compile/paircompiler.h"
 #include "core/guard/foresight.h"
-#include "core/guard/judgement.h"
-#include "core/guard/paircompiler.h"
 #include "repair/pass.h"
 
 namespace corvane {

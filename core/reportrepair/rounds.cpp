@@ -21,8 +21,8 @@
 #include <map>
 #include <set>
 
-#include "core/guard/judgement.h"
-#include "core/guard/paircompiler.h"
+#include "core/compile/judgement.h"
+#include "core/compile/paircompiler.h"
 #include "core/workfiles.h"
 
 namespace corvane {
