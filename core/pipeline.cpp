@@ -146,8 +146,8 @@ void guardedPass(RunState& s) {
     if (s.disassembly.empty()) s.disassembly = s.text;  // what the repairs start from
     std::set<std::string> excluded;
     for (const auto& w : s.withdrawnBefore) excluded.insert(w.rule);
-    GuardOutcome o = guardedRepairWithout(s.request.folders, s.request.iaslbin, s.text, std::nullopt, excluded,
-                                          [&s](int done, int total) { s.progress(done, total); });
+    GuardOutcome o = guardedRepair(s.request.folders, s.request.iaslbin, s.text, std::nullopt, repair::passOrder(), {},
+                                   [&s](int done, int total) { s.progress(done, total); }, excluded);
     for (const auto& w : o.withdrawn) s.catalogueWithdrawn.insert(w.rule);
     s.catalogueWithdrawn.insert(excluded.begin(), excluded.end());
     s.afterCatalogue = s.text;
@@ -209,10 +209,11 @@ std::unique_ptr<RunState> repairWithout(const RunState& s, RunSink& quiet,
 // How the repairs of a run changed its text, row by row (made only when a
 // difference is to be put down to its repairs).
 std::function<answers::RepairTrace()> traceOf(const RunState& s) {
+    // The repaired text as it went to the compiler (a compile leaves the new
+    // table's disassembly as the working text).
+    const std::string& text = s.outcome.source.empty() ? s.text : s.outcome.source;
     if (s.request.mode == RepairMode::Plain)
-        return [start = s.disassembly, text = s.outcome.source.empty() ? s.text : s.outcome.source] {
-            return answers::traceCatalogue(start, text);
-        };
+        return [start = s.disassembly, text] { return answers::traceCatalogue(start, text); };
     std::string label;
     if (s.guidedRepairs.size() == 1) {
         label = s.guidedRepairs[0];
@@ -220,9 +221,9 @@ std::function<answers::RepairTrace()> traceOf(const RunState& s) {
         for (const auto& r : s.guidedRepairs) label += (label.empty() ? "" : ", ") + r;
         label = "a compiler-guided repair (" + label + ")";
     }
-    return [start = s.disassembly, after = s.afterCatalogue, skip = s.catalogueWithdrawn, label, text = s.text] {
+    return [start = s.disassembly, after = s.afterCatalogue, skip = s.catalogueWithdrawn, label, text] {
         answers::RepairTrace t = answers::traceCatalogue(start, after, skip);
-        if (t.valid) {
+        if (t.valid && text != after) {
             answers::addStep(t, label, text);
             t.valid = t.end == text;
         }

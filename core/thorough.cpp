@@ -11,6 +11,7 @@
 #include "core/reportrepair/rounds.h"
 #include "core/tables/disassembly.h"
 #include "core/workfiles.h"
+#include "repair/pass.h"
 
 namespace corvane {
 namespace {
@@ -102,11 +103,13 @@ void guardedCatalogue(RunState& s) {
         const auto start = std::chrono::steady_clock::now();
         auto progress = [&s](int done, int total) { s.progress(done, total); };
         const Folders& f = s.request.folders;
-        // The disassembly stage's report on the text spares the guard its first compile.
+        // The disassembly stage's report on the text spares the guard its first compile; rows
+        // whose effect changes values the compiler accepts are left out without a compile.
         // Rows withdrawn before the search (they changed an answer) are not run.
         std::set<std::string> excluded;
         for (const auto& w : s.withdrawnBefore) excluded.insert(w.rule);
-        GuardOutcome o = guardedRepairWithout(f, s.request.iaslbin, s.text, s.lastReport, excluded, progress);
+        GuardOutcome o = guardedRepair(f, s.request.iaslbin, s.text, s.lastReport, repair::passOrder(),
+                                       thoroughForesight(), progress, excluded);
         s.afterCatalogue = s.text;
         for (const auto& w : o.withdrawn) s.catalogueWithdrawn.insert(w.rule);
         s.catalogueWithdrawn.insert(excluded.begin(), excluded.end());
@@ -134,9 +137,13 @@ void compilerGuidedRepairs(RunState& s) {
                 s.guidedRepairs.push_back(e.repair);
         }
         s.outcome.repairLog = reportRepairLog(o);
-        s.reportLines.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
-                                std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
-                                " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
+        std::string line = "Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
+                           std::to_string(o.withdrawnChanges) + " withdrawn, " + std::to_string(o.rounds) +
+                           " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start);
+        if (!o.withdrawnRows.empty())
+            line += ", " + std::to_string(o.withdrawnRows.size()) + " rows withdrawn for this table";
+        if (o.budgetSpent) line += ", compile budget spent";
+        s.reportLines.push_back(line);
     });
 }
 

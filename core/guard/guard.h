@@ -16,6 +16,7 @@
 
 #include "core/folders.h"
 #include "core/compile/compilerreport.h"
+#include "core/guard/foresight.h"
 #include "repair/engine.h"
 
 namespace corvane {
@@ -59,11 +60,16 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
                            const CompileJudgement& known, std::span<const repair::Catalogue> tables,
                            const std::function<void(int done, int total)>& progress = {});
 
-// The same, never running the rows named in `excluded` (repairs withdrawn for
-// another reason, such as changing what the table answers).
-GuardOutcome guardedRepairWithout(const Folders& f, const std::string& iaslbin, std::string& text,
-                                  const std::optional<CompileJudgement>& known, const std::set<std::string>& excluded,
-                                  const std::function<void(int done, int total)>& progress = {});
+// The same, with the report on `text` when it is known, leaving out without a
+// compile the effect of every row that `foresight` judges (listed as withdrawn
+// with its reason).
+// Rows named in `excluded` are not run at all (repairs withdrawn for another
+// reason, such as changing what the table answers).
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const std::optional<CompileJudgement>& known, std::span<const repair::Catalogue> tables,
+                           std::span<const ForeseenRow> foresight,
+                           const std::function<void(int done, int total)>& progress = {},
+                           const std::set<std::string>& excluded = {});
 
 // The list of withdrawn repairs as shown after a compiler report.
 std::string withdrawnReport(const GuardOutcome& outcome);

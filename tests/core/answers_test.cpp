@@ -172,7 +172,8 @@ TEST_F(Answers, EndlessLoopsAreCutShort) {
 TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAnswer) {
     // The cut of a TPM's _HID to seven characters compiles, but its driver no
     // longer matches: the plain path lists it with the row behind it; the
-    // guard and the thorough path withdraw the row and say why.
+    // guard withdraws the row with the changed answer as the reason, and the
+    // thorough path does not keep it either.
     const std::string tpm =
         "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"ANSWERS\", 0x00000001)\n"
         "{\n    Device (\\_SB.TPM)\n    {\n        Name (_HID, \"INTC0102\")\n        Name (_STA, 0x0F)\n    }\n}\n";
@@ -198,7 +199,11 @@ TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAns
     for (const char* path : {"--guard", "--thorough"}) {
         RunResult r = cli({"fix", path, "--log", "--workdir", "judged", aml.string()});
         EXPECT_EQ(r.exitStatus, 0) << r.output;
-        EXPECT_NE(r.output.find("Withdrawn repairs:\n" + reason), std::string::npos) << path << r.output;
+        // The thorough path leaves this row out before it compiles anything.
+        EXPECT_NE(r.output.find(std::string(path) == "--guard" ? "Withdrawn repairs:\n" + reason
+                                                               : std::string("Withdrawn repairs:\n  hid-cut-to-seven: ")),
+                  std::string::npos)
+            << path << r.output;
         EXPECT_NE(r.output.find("Compared with the firmware: answers the same to 2 of 2 queries.\n" + limits),
                   std::string::npos)
             << path << r.output;
