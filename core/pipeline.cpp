@@ -170,7 +170,8 @@ void write(RunState& s) {
 void compile(RunState& s) {
     s.outcome.source = s.text;
     s.progress(0, 0);
-    s.compile = compileWorkingText(s.request.folders, s.request.iaslbin, s.text);
+    s.compile = s.request.reloadText ? compileWorkingText(s.request.folders, s.request.iaslbin, s.text)
+                                     : compileHacked(s.request.folders, s.request.iaslbin);
     s.outcome.end = s.compile.success ? RunOutcome::End::Compiled : RunOutcome::End::NotCompiled;
     s.outcome.compileReport = s.compile.report;
     s.outcome.notice = s.compile.notice;
@@ -245,13 +246,18 @@ private:
 // withdraw the catalogue rows that change an answer and repair and compile
 // again without them.
 void compareAnswers(RunState& s) {
-    const answers::FirmwareFiles firmware(s.tables);
+    // A written text (the hack window's) is compared with the untouched copy
+    // and the SSDTs kept beside it; its differences are listed, not judged.
+    const bool written = s.request.from == From::Written;
+    const answers::FirmwareFiles firmware(written ? readWorkingTables(s.request.folders) : s.tables);
     const fs::path compiler = compilerPath(s.request.folders, s.request.iaslbin);
     auto waiting = [&s] { s.progress(0, 0); };
     std::string note;  // a withdrawal that had to be undone
-    answers::Comparison c = answers::compareRun(firmware, compiler, s.request.folders.files().table(), s.disassembly,
-                                                s.outcome.source, traceOf(s), "repair", waiting);
-    if (s.request.mode != RepairMode::Plain && c.done && answers::changesAnswersByCatalogue(c)) {
+    answers::Comparison c =
+        answers::compareRun(firmware, compiler, s.request.folders.files().table(), s.disassembly, s.outcome.source,
+                            written ? std::function<answers::RepairTrace()>() : traceOf(s),
+                            written ? "hack" : "repair", waiting);
+    if (!written && s.request.mode != RepairMode::Plain && c.done && answers::changesAnswersByCatalogue(c)) {
         ProgressOnly quiet(s);
         std::vector<std::unique_ptr<RunState>> made;
         auto attempt = [&](const std::vector<answers::AnswerWithdrawal>& w) -> std::optional<answers::Attempt> {
@@ -285,10 +291,11 @@ void compareAnswers(RunState& s) {
 
 bool compiledOnly(const RunState& s) { return going(s) && s.outcome.end == RunOutcome::End::Compiled; }
 
-bool plainOrGuarded(const RunState& s) { return going(s) && !thorough(s); }
-bool plainOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Plain; }
-bool guardedOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Guarded; }
-bool thoroughOnly(const RunState& s) { return going(s) && thorough(s); }
+bool repairs(const RunState& s) { return going(s) && s.request.from != From::Written; }
+bool plainOrGuarded(const RunState& s) { return repairs(s) && !thorough(s); }
+bool plainOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Plain; }
+bool guardedOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Guarded; }
+bool thoroughOnly(const RunState& s) { return repairs(s) && thorough(s); }
 
 constexpr RunStage kStages[] = {
     {"check", "makes sure the compiler program and the input are there", going, check},
@@ -305,7 +312,7 @@ constexpr RunStage kStages[] = {
      thoroughOnly, guardedCatalogue},
     {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",
      thoroughOnly, compilerGuidedRepairs},
-    {"write", "writes the repaired text as dsdt.dsl with LF line ends", going, write},
+    {"write", "writes the repaired text as dsdt.dsl with LF line ends", repairs, write},
     {"compile", "compiles dsdt.dsl and takes the verdict from the compiler's exit status", going, compile},
     {"compare answers",
      "asks the firmware's tables and the new table the same questions in the AML interpreter and compares the "
@@ -319,10 +326,12 @@ std::span<const RunStage> runStages() { return kStages; }
 
 RunOutcome runPipeline(const RunRequest& request, RunSink& sink, std::span<const RunStage> stages) {
     RunState s{.request = request, .sink = sink};
+    if (request.from == From::Written) s.text = request.text;
     s.compilesAtStart = PairCompiler::totalRuns();
     const int count = int(stages.size());
     for (int i = 0; i < count; ++i) {
         const RunStage& stage = stages[size_t(i)];
+        if (!s.ended && sink.stopRequested()) s.end(RunOutcome::End::Stopped, "the run was stopped", "The run was stopped.");
         if (!stage.applies(s)) continue;
         sink.stageStarted(stage.name, stage.description, i, count);
         try {

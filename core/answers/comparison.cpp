@@ -336,7 +336,7 @@ std::string comparisonReport(const Comparison& c) {
             std::string behind;
             switch (d.cause) {
                 case Difference::Cause::RoundTrip: behind = "the disassemble/compile round trip (" + d.why + ")"; break;
-                case Difference::Cause::Hack: behind = "the hacks"; break;
+                case Difference::Cause::Hack: behind = "the hacks, or the repairs before them"; break;
                 case Difference::Cause::Repair: {
                     if (d.repairs.empty()) {
                         behind = "a repair (which one was not found)";
