@@ -290,8 +290,8 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
         // The compiled table could not be disassembled. Repairing the previous
         // working text would report on some other table: show the
         // disassembler's report as a failed compile instead.
-        removeFile(f.work("dsdt.aml"));
-        removeFile(f.work("dsdt.dsl"));
+        removeFile(f.files().table());
+        removeFile(f.files().source());
         closeInfo();
         // Nothing was repaired, and repairing the input again cannot start either.
         showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput), {},
@@ -392,7 +392,7 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
     if (success) {
         std::string table;
         try {
-            table = readFile(Folders::fromExecutable().work("dsdt.aml"));
+            table = readFile(Folders::fromExecutable().files().table());
         } catch (const FileError&) {
             // Nothing to save: the buttons stay disabled.
         }
@@ -437,7 +437,7 @@ void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress
     get->setEnabled(false);
     timerintro->stop();
     passRunning = true;
-    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}, {}, {}};
+    ThoroughState state{.folders = f, .iaslbin = iaslbin.toStdString(), .tables = std::move(tables)};
     state.progress = [&progress](int done, int total) {
         if (progress) progress(done, total);
         // Repaint and keep timers going; no clicks or drops meanwhile.

@@ -24,7 +24,7 @@ int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const 
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
-    ThoroughState state{f, iaslbin, std::move(tables), {}, {}, {}, {}, {}, {}, {}};
+    ThoroughState state{.folders = f, .iaslbin = iaslbin, .tables = std::move(tables)};
     const bool done = runThorough(state);
     for (const auto& e : state.log) {
         if (!e.note.empty()) std::cerr << "corvane-cli: " << e.rule << ": " << e.note << "\n";

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/folders.h"
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 #include "core/tables/tables.h"
 #include "repair/engine.h"
 
@@ -24,17 +24,17 @@ struct ThoroughState {
     const Folders& folders;
     std::string iaslbin;
     MachineTables tables;
-    std::string text;                    // the working text, once the first stage has made one
-    std::vector<std::string> report;     // lines for the report, in the order written
-    std::vector<repair::LogEntry> log;   // repairs kept, and notes
+    std::string text{};                  // the working text, once the first stage has made one
+    std::vector<std::string> report{};   // lines for the report, in the order written
+    std::vector<repair::LogEntry> log{}; // repairs kept, and notes
     // The compiler-guided repairs, each with its line and the text before and
     // after, and those withdrawn (empty when none was tried).
-    std::string repairLog;
-    std::string failure;                 // set by a stage that cannot go on: the path stops
+    std::string repairLog{};
+    std::string failure{};               // set by a stage that cannot go on: the path stops
     // The compiler's report on `text` when a stage compiled it as it stands.
-    std::optional<CompileJudgement> lastReport;
+    std::optional<CompileJudgement> lastReport{};
     // `progress(done, total)` of the running stage; may process window events.
-    std::function<void(int, int)> progress;
+    std::function<void(int, int)> progress{};
 };
 
 struct ThoroughStage {

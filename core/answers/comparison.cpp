@@ -88,12 +88,12 @@ bool compileRoundTrip(const fs::path& compiler, const std::string& text, const Q
     std::error_code ec;
     fs::create_directories(folder, ec);
     try {
-        writeFile(folder / "dsdt.dsl", withLfLineEnds(text));
+        writeFile(WorkingFiles(folder).source(), withLfLineEnds(text));
     } catch (const FileError&) {
         return false;
     }
-    const RunResult r = runProgram(compiler, {(folder / "dsdt.dsl").string()}, folder);
-    aml = folder / "dsdt.aml";
+    const RunResult r = runProgram(compiler, {WorkingFiles(folder).source().string()}, folder);
+    aml = WorkingFiles(folder).table();
     return r.exitStatus == 0 && fs::exists(aml);
 }
 

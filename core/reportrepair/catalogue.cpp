@@ -4,8 +4,10 @@
 namespace corvane::reportrepair {
 namespace {
 
+using namespace iaslerror;
+
 constexpr Row kTable[] = {
-    {6022, "unreachable-case", "Removes a Case whose values all appeared before it in the Switch; a Case (Package) loses only its repeated values",
+    {kCaseValueRepeated, "unreachable-case", "Removes a Case whose values all appeared before it in the Switch; a Case (Package) loses only its repeated values",
      removeUnreachableCases},
     {kSyntaxError, "switch-written-as-while", "Writes Switch for a While whose block holds only Case and Default clauses, as the disassembler leaves some Switch statements",
      whileToSwitch},
@@ -13,23 +15,23 @@ constexpr Row kTable[] = {
      switchOfIfChain},
     {kSyntaxError, "stray-operand-line", "Removes lines holding only an operand (Arg0, Local1, a constant, a string) left where a call lost its arguments",
      removeStrayOperandLines},
-    {6114, "no-effect-statement", "Removes an operator statement whose result is unused and that reads only arguments, locals, constants and plain names; otherwise stores its result in an unused Local",
+    {kResultNotUsed, "no-effect-statement", "Removes an operator statement whose result is unused and that reads only arguments, locals, constants and plain names; otherwise stores its result in an unused Local",
      dropNoEffectStatement},
-    {6163, "method-local-external-at-root", "Declares an External of an object a method creates by its last name segment at the root",
+    {kMethodLocalExternal, "method-local-external-at-root", "Declares an External of an object a method creates by its last name segment at the root",
      redeclareMethodLocalExternal},
-    {6163, "method-local-external-removed", "Removes an External of an object a method creates, which declares nothing the table can reach",
+    {kMethodLocalExternal, "method-local-external-removed", "Removes an External of an object a method creates, which declares nothing the table can reach",
      removeMethodLocalExternal},
-    {6084, "missing-external", "Declares External at the root a name no line defines: a method when it is called, else of unknown type",
+    {kObjectDoesNotExist, "missing-external", "Declares External at the root a name no line defines: a method when it is called, else of unknown type",
      declareMissingExternal},
-    {6033, "id-length-as-method", "Returns an id string of the wrong length from a method of no arguments, its value unchanged", idAsMethod},
-    {6035, "id-suffix-as-method", "Returns an id string whose suffix is not hex from a method of no arguments, its value unchanged", idAsMethod},
-    {6061, "id-asterisk-as-method", "Returns an id string with an asterisk from a method of no arguments, its value unchanged", idAsMethod},
-    {6136, "id-lower-case-as-method", "Returns an id string with lower-case letters from a method of no arguments, its value unchanged", idAsMethod},
-    {6103, "reserved-method", "Turns a reserved name that must be a method into a method of no arguments returning the same value", idAsMethod},
-    {6105, "reserved-type-as-method", "Returns a reserved name's value of an unexpected type from a method, through a Local, its value unchanged", valueAsMethod},
-    {6105, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
-    {6167, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
-    {6090, "zero-descriptor-tag", "Gives an all-zero address descriptor a tag name no line uses; its bytes stay the same", tagZeroDescriptor},
+    {kIdLength, "id-length-as-method", "Returns an id string of the wrong length from a method of no arguments, its value unchanged", idAsMethod},
+    {kIdSuffixNotHex, "id-suffix-as-method", "Returns an id string whose suffix is not hex from a method of no arguments, its value unchanged", idAsMethod},
+    {kIdAsterisk, "id-asterisk-as-method", "Returns an id string with an asterisk from a method of no arguments, its value unchanged", idAsMethod},
+    {kIdLowerCase, "id-lower-case-as-method", "Returns an id string with lower-case letters from a method of no arguments, its value unchanged", idAsMethod},
+    {kMustBeMethod, "reserved-method", "Turns a reserved name that must be a method into a method of no arguments returning the same value", idAsMethod},
+    {kReservedType, "reserved-type-as-method", "Returns a reserved name's value of an unexpected type from a method, through a Local, its value unchanged", valueAsMethod},
+    {kReservedType, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
+    {kProcessorUidType, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
+    {kZeroDescriptorUntagged, "zero-descriptor-tag", "Gives an all-zero address descriptor a tag name no line uses; its bytes stay the same", tagZeroDescriptor},
 };
 
 }  // namespace
