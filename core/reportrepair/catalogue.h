@@ -62,4 +62,9 @@ std::vector<Change> valueAsMethod(const Place& p);
 std::vector<Change> returnThroughLocal(const Place& p);
 std::vector<Change> tagZeroDescriptor(const Place& p);
 
+// Values the compiler refuses where the firmware's bytes hold them (descriptorvalues.cpp).
+std::vector<Change> refusedDescriptorAsBuffer(const Place& p);
+std::vector<Change> zeroRegionLength(const Place& p);
+std::vector<Change> regionLengthBeyondCheck(const Place& p);
+
 }  // namespace corvane::reportrepair
