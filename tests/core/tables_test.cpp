@@ -4,6 +4,7 @@
 // methods on no table. The tables are compiled from small sources at test time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,6 +73,30 @@ const char* kSameName = R"(DefinitionBlock ("same.aml", "SSDT", 2, "CORVAN", "SA
 }
 )";
 
+// Calls SADD with no arguments; beside kThreeArgs, the disassembler makes the
+// call take the statements after it as its arguments.
+const char* kNoArgCall = R"(DefinitionBlock ("noargs.aml", "DSDT", 2, "CORVAN", "NOARGS", 1)
+{
+    Method (TEST, 2, NotSerialized)
+    {
+        Local0 = \_SB.SADD ()
+        Return (Local0)
+    }
+}
+)";
+
+const char* kThreeArgs = R"(DefinitionBlock ("three.aml", "SSDT", 2, "CORVAN", "THREEARG", 1)
+{
+    Scope (\_SB)
+    {
+        Method (SADD, 3, NotSerialized)
+        {
+            Return (Arg2)
+        }
+    }
+}
+)";
+
 // An SSDT whose header is fine and whose content is no AML.
 std::string brokenSsdt() {
     return testtables::tableBytes("SSDT", "\xff\xfe\x01\x02 this is no AML at all",
@@ -112,6 +137,8 @@ protected:
         dsdt = compiled("dsdt", kDsdt);
         ssdt = compiled("ssdt", kSsdt);
         sameName = compiled("same", kSameName);
+        noArgCall = compiled("noargs", kNoArgCall);
+        threeArgs = compiled("three", kThreeArgs);
     }
     static void TearDownTestSuite() { fs::remove_all(build); }
 
@@ -122,17 +149,17 @@ protected:
         return aml;
     }
 
-    MachineDisassembly disassemble(std::vector<std::string> ssdts) {
+    MachineDisassembly disassemble(std::vector<std::string> ssdts, const std::string& table = dsdt) {
         MachineTables t;
         t.kind = MachineTables::Kind::TableFile;
-        t.dsdt = {"dsdt", dsdt};
+        t.dsdt = {"dsdt", table};
         for (size_t i = 0; i < ssdts.size(); ++i) t.ssdts.push_back({"ssdt" + std::to_string(i + 1), ssdts[i]});
         Folders f{kResources, dir / "work"};
         return disassembleMachine(f, "iasl64", t);
     }
 
     static inline fs::path build;
-    static inline std::string dsdt, ssdt, sameName;
+    static inline std::string dsdt, ssdt, sameName, noArgCall, threeArgs;
 };
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
@@ -175,6 +202,29 @@ TEST_F(Tables, SsdtsTheDisassemblerFailsWithAreLeftOut) {
         EXPECT_EQ(d.leftOut, c.leftOut) << c.what;
         EXPECT_TRUE(has(d.text, "SADD (Arg0, Arg1)")) << c.what;
         EXPECT_EQ(d.score.syntaxErrors, 0) << c.what;
+    }
+}
+
+// The DSDT alone is taken, and the report says why, when it compiles better
+// than with its SSDTs or when the disassembler fails with every set of them.
+TEST_F(Tables, TheDsdtAloneIsTakenWhenTheSsdtsDoNotHelp) {
+    struct Case {
+        const char* what;
+        std::string table;
+        std::vector<std::string> ssdts;
+        const char* note;
+    } cases[] = {
+        {"an SSDT's method takes more arguments than the call gives", noArgCall, {threeArgs},
+         "the DSDT compiles better alone than with its SSDTs; they are not used"},
+        {"no SSDT is AML", dsdt, {brokenSsdt()},
+         "the disassembler failed with every set of SSDTs tried; the DSDT is disassembled alone"},
+    };
+    for (const auto& c : cases) {
+        MachineDisassembly d = disassemble(c.ssdts, c.table);
+        ASSERT_TRUE(d.ok) << c.what << d.error;
+        EXPECT_TRUE(d.used.empty()) << c.what;
+        EXPECT_NE(std::find(d.notes.begin(), d.notes.end(), c.note), d.notes.end()) << c.what;
+        EXPECT_EQ(d.score.syntaxErrors, 0) << c.what << d.text;
     }
 }
 

@@ -108,10 +108,10 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 }
 
 // Compiles an ASL fixture with the bundle's compiler into `dir`; returns the
-// table's path, or empty.
-inline QString compiledFixture(const QString& dsl, const QString& dir, const QString& tableName) {
+// table's path, or empty. `force` keeps a table with errors.
+inline QString compiledFixture(const QString& dsl, const QString& dir, const QString& tableName, bool force = false) {
     const std::string table = corvane::testtables::compiledTable(dir.toStdString(), "compile_me",
-                                                                 readAll(fixture(dsl)).toStdString());
+                                                                 readAll(fixture(dsl)).toStdString(), force);
     const QString target = QDir(dir).filePath(tableName);
     return !table.empty() && writeAll(target, QByteArray::fromStdString(table)) ? target : QString();
 }

@@ -12,7 +12,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include "core/guard/guard.h"
 #include "core/worklock.h"
 #include "app/ticker.h"
 #include "app/menubar1.h"
@@ -563,23 +562,37 @@ private slots:
 
     void keepOnlyRepairsThatCompile_data() {
         QTest::addColumn<QString>("input");
-        QTest::newRow("source") << "gui_ok.dsl";
-        QTest::newRow("compiled table") << "table";
+        QTest::addColumn<QString>("untouched");
+        QTest::addColumn<QStringList>("reportHas");
+        QTest::addColumn<QString>("textHas");
+        QTest::newRow("source") << "gui_ok.dsl" << "dsdt.orig.dsl"
+                                << QStringList{"Tables: the ASL source as given",
+                                               "Compiler-guided repairs: 0 kept, 0 withdrawn, 0 rounds"}
+                                << "GUIM";
+        QTest::newRow("compiled table") << "table" << "dsdt.orig.aml"
+                                        << QStringList{"Disassembled with: the DSDT alone",
+                                                       "Compiler-guided repairs: 0 kept, 0 withdrawn, 0 rounds"}
+                                        << "GUIM";
+        // A table whose disassembly needs two rounds of repairs read from the
+        // compiler's report: each is in the report, with its line before and after.
+        QTest::newRow("table that needs rounds")
+            << "rounds" << "dsdt.orig.aml"
+            << QStringList{"Disassembled with: the DSDT alone",
+                           "Compiler-guided repairs: 3 kept, 0 withdrawn, 2 rounds",
+                           "  switch-holding-if-chain, line 25 (round 1)\n      -         Switch (Arg0)\n",
+                           "  reserved-type-as-method, line 47 (round 2)\n      -         Name (_STA, \"abc\")\n"
+                           "      +         Method (_STA, 0, NotSerialized)\n"}
+            << "Method (_STA, 0, NotSerialized)";
     }
     void keepOnlyRepairsThatCompile() {
         QFETCH(QString, input);
-        const QString file = input == "table" ? okTable : fixture(input);
-        const QString untouched = input == "table" ? "dsdt.orig.aml" : "dsdt.orig.dsl";
-        // What the guarded repair makes of the fixture, for the report's end
-        // (worked out in a folder of its own).
-        std::string expectedEnd;
-        {
-            QTemporaryDir scratch;
-            corvane::Folders::setWorkingOverride(corvane::fs::path(scratch.path().toStdString()));
-            std::string text = readAll(fixture("gui_ok.dsl")).toStdString();
-            expectedEnd = corvane::withdrawnReport(
-                corvane::guardedRepair(corvane::Folders::fromExecutable(), "iasl64", text));
-            corvane::Folders::setWorkingOverride(corvane::fs::path(work->path().toStdString()));
+        QFETCH(QString, untouched);
+        QFETCH(QStringList, reportHas);
+        QFETCH(QString, textHas);
+        QString file = input == "table" ? okTable : fixture(input);
+        if (input == "rounds") {
+            file = compiledFixture("thorough_rounds.dsl", tables.path(), "rounds.aml", true);
+            QVERIFY(!file.isEmpty());
         }
 
         // A run whose repaired text failed, with the untouched input still in the folder.
@@ -603,12 +616,9 @@ private slots:
         checkSucceeded();
         const QString report = w->compilationWindow()->data->toPlainText();
         QVERIFY(report.contains(QStringLiteral("Compilation successful")));
-        QVERIFY(report.endsWith(QString::fromStdString(expectedEnd)));
-        // The thorough path ran: the report names the tables it used.
-        QVERIFY2(report.contains(input == "table" ? QStringLiteral("Disassembled with: the DSDT alone")
-                                                  : QStringLiteral("Tables: the ASL source as given")),
-                 qPrintable(report));
-        QVERIFY(QString::fromStdString(w->dsdtcode).contains(QStringLiteral("GUIM")));
+        // The thorough path ran: the report names the tables it used and the rounds.
+        for (const QString& part : reportHas) QVERIFY2(report.contains(part), qPrintable(part + "\n---\n" + report));
+        QVERIFY(QString::fromStdString(w->dsdtcode).contains(textHas));
         // The untouched copy stays, and no other table file is left behind.
         QStringList expected{untouched, "dsdt.aml", "dsdt.dsl"};
         expected.sort();
