@@ -30,6 +30,19 @@ constexpr Row kTable[] = {
     {6105, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
     {6167, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
     {6090, "zero-descriptor-tag", "Gives an all-zero address descriptor a tag name no line uses; its bytes stay the same", tagZeroDescriptor},
+
+    // Where objects are created, and calls written as the table's bytes allow.
+    {6152, "recursive-method-constant-objects-lifted", "Declares a recursive method's operation regions at constant addresses, and their fields, once in its enclosing scope under names no line uses, its uses renamed",
+     hoistConstantObjects},
+    {6148, "external-scope-as-paths", "Declares the objects of a Scope opened on an External object by their whole paths, when all can be (no fields)",
+     scopeToPaths},
+    {kSyntaxError, "unprintable-external", "Removes an External the disassembler wrote for a name it could not print (****), which declares nothing",
+     removeUnprintableExternal},
+    {6086, "empty-call-of-object", "Writes a call without arguments of an object that is no method as the name alone: the same bytes", nameForEmptyCall},
+    {6080, "implicit-return-of-last-result", "Returns the Local that a method without Return stores its last result in, the value the interpreter returns",
+     implicitReturn},
+    {6005, "external-call-arguments-beyond-count", "Drops operands without effect that calls of a method on no table took beyond the count a call ending its block shows",
+     dropArgumentsBeyondLastCall},
 };
 
 }  // namespace
