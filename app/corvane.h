@@ -36,7 +36,7 @@ public:
     // the name at once.
     void setCompiler(const QString& name);
 
-    Window1* window() const { return mainWindow.get(); }
+    Window1* window1() const { return mainWindow.get(); }
     configwindow* configWindow() const;
     AboutWindow* aboutWindow() const;
     UpdateNotification* updateChecker() const;

@@ -25,7 +25,7 @@ public:
         w_.irq2 = QString::fromLatin1(st.irq2.data(), static_cast<qsizetype>(st.irq2.size()));
         w_.irq3 = QString::fromLatin1(st.irq3.data(), static_cast<qsizetype>(st.irq3.size()));
     }
-    const std::string& dsdtcode() const override { return w_.dsdtcode; }
+    const std::string& workingText() const override { return w_.dsdtcode; }
     bool busy() const override { return w_.isRunning(); }
     void compilehack() override { w_.Compilehack(); }
 

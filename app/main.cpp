@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     corvane::InstanceServer instance;
     QObject::connect(&instance, &corvane::InstanceServer::documentsRequested, &corvane,
                      [&corvane](const QStringList& requested) {
-                         if (Window1* w = corvane.window()) {
+                         if (Window1* w = corvane.window1()) {
                              w->showNormal();
                              w->raise();
                              w->activateWindow();

@@ -134,7 +134,7 @@ void Compilation::setTable(const std::string& compiled) {
 
 void Compilation::saveTable_Action() {
     if (table.empty()) return;
-    corvane::saveWithDialog(this, QStringLiteral("Save table"), QStringLiteral("dsdt.aml"),
+    corvane::saveWithDialog(this, QStringLiteral("Save table"), QString::fromLatin1(corvane::WorkingFiles::kTable),
                             QStringLiteral("Compiled ACPI table (*.aml)"), bytes(table));
 }
 
@@ -214,7 +214,7 @@ void Nocompilation::setRepairable(bool can) {
 
 void Nocompilation::saveSource_Action() {
     if (source.empty()) return;
-    corvane::saveWithDialog(this, QStringLiteral("Save source"), QStringLiteral("dsdt.dsl"),
+    corvane::saveWithDialog(this, QStringLiteral("Save source"), QString::fromLatin1(corvane::WorkingFiles::kSource),
                             QStringLiteral("ASL source (*.dsl)"), bytes(corvane::withLfLineEnds(source)));
 }
 

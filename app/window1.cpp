@@ -18,7 +18,7 @@
 #include "core/compiler.h"
 #include "core/guard/guard.h"
 #include "core/tables/acquisition.h"
-#include "core/thorough.h"
+#include "core/pipeline.h"
 #include "app/ticker.h"
 #include "core/untouched.h"
 #include "core/workfiles.h"
@@ -42,16 +42,6 @@ fs::path localPath(const QString& file) { return fs::path(QFile::encodeName(file
 
 // Lets the windows repaint and the timers run; clicks, keys and drops wait.
 void repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-// The repairs a run kept, for the report after the compiler's: shown whatever
-// the verdict, beside the list of those it withdrew.
-std::string appliedReport(const std::vector<repair::LogEntry>& log) {
-    std::string applied;
-    for (const auto& e : log)
-        if (e.note.empty() && e.changes > 0)
-            applied += "    " + e.rule + " (" + std::to_string(e.changes) + (e.changes == 1 ? " place)\n" : " places)\n");
-    return applied.empty() ? std::string() : "Applied repairs:\n" + applied + "\n";
-}
 
 }  // namespace
 
@@ -290,8 +280,8 @@ void Window1::acquireFromFile(const QString& file, const QString& compiler) {
         // The compiled table could not be disassembled. Repairing the previous
         // working text would report on some other table: show the
         // disassembler's report as a failed compile instead.
-        removeFile(f.work("dsdt.aml"));
-        removeFile(f.work("dsdt.dsl"));
+        removeFile(f.files().table());
+        removeFile(f.files().source());
         closeInfo();
         // Nothing was repaired, and repairing the input again cannot start either.
         showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput), {},
@@ -392,7 +382,7 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
     if (success) {
         std::string table;
         try {
-            table = readFile(Folders::fromExecutable().work("dsdt.aml"));
+            table = readFile(Folders::fromExecutable().files().table());
         } catch (const FileError&) {
             // Nothing to save: the buttons stay disabled.
         }
@@ -423,41 +413,47 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
     }
 }
 
+namespace {
+
+// Tells the failure window's bar how far the thorough repair is; the windows
+// repaint meanwhile.
+class ProgressSink : public RunSink {
+public:
+    explicit ProgressSink(const std::function<void(int, int)>& progress) : progress_(progress) {}
+    void progress(int done, int total, int) override {
+        if (progress_) progress_(done, total);
+        // Repaint and keep timers going; no clicks or drops meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    const std::function<void(int, int)>& progress_;
+};
+
+}  // namespace
+
 void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress) {
     if (isRunning()) return;
     RunScope run(*this);
     if (!claimWorkingFolder()) return;
-    const Folders f = Folders::fromExecutable();
-    MachineTables tables = readWorkingTables(f);
-    if (!tables.found()) {
-        tell(text(tables.error));
-        return;
-    }
+    RunRequest r;
+    r.from = RunRequest::From::Untouched;
+    r.mode = RepairMode::Thorough;
+    r.folders = Folders::fromExecutable();
+    r.iaslbin = iaslbin.toStdString();
     get->setText(kLoadedCaption);
     get->setEnabled(false);
     timerintro->stop();
     passRunning = true;
-    ThoroughState state{f, iaslbin.toStdString(), std::move(tables), {}, {}, {}, {}, {}, {}, {}};
-    state.progress = [&progress](int done, int total) {
-        if (progress) progress(done, total);
-        // Repaint and keep timers going; no clicks or drops meanwhile.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    const bool done = runThorough(state);
+    ProgressSink sink(progress);
+    RunOutcome o = runPipeline(r, sink);
     passRunning = false;
-    if (!done) {
-        // Nothing was compiled: the failure window tells why, and what the run did first.
-        showCompileResult(false, "The repair stopped: " + state.failure + "\n\n" + appliedReport(state.log) +
-                                     thoroughReport(state) + state.repairLog);
-        return;
-    }
-    dsdtcode = std::move(state.text);
-    try {
-        writeWorkingText(f, dsdtcode);
-    } catch (const FileError& e) {
+    using End = RunOutcome::End;
+    if (o.end == End::Refused || o.end == End::Stopped) {
         restoreGetButton();
-        tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
+        tell(text(o.end == End::Refused ? o.error : o.message));
         return;
     }
-    compileAndShow("\n" + appliedReport(state.log) + thoroughReport(state) + state.repairLog);
+    if (!o.text.empty()) dsdtcode = o.text;
+    showCompileResult(o.compiled(), o.windowReport(), o.compiled() ? std::string() : o.source);
 }

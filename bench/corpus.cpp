@@ -138,11 +138,11 @@ int main(int argc, char** argv) {
             fs::path dir = work / "plain";
             fs::remove_all(dir, ec);
             fs::create_directories(dir, ec);
-            writeFile(dir / "dsdt.aml", t.dsdt.bytes);
+            writeFile(WorkingFiles(dir).table(), t.dsdt.bytes);
             plain.time = seconds([&] {
                 runProgram(compiler, {"-d", "./dsdt.aml"}, dir);
                 RunResult r;
-                oneCompile = seconds([&] { r = runProgram(compiler, {(dir / "dsdt.dsl").string()}, dir); });
+                oneCompile = seconds([&] { r = runProgram(compiler, {WorkingFiles(dir).source().string()}, dir); });
                 plain.compiled = r.exitStatus == 0;
                 plain.errors = errorNumbers(r.output);
             });
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         if (!plain.compiled && thorough.compiled) {
             const fs::path dir = work / "cli";
             RunResult r;
-            const double t1 = seconds([&] { r = runProgram(compiler, {(dir / "dsdt.dsl").string()}, dir); });
+            const double t1 = seconds([&] { r = runProgram(compiler, {WorkingFiles(dir).source().string()}, dir); });
             if (r.exitStatus == 0) oneCompile = t1;
         }
         const double ratio = oneCompile > 0 ? thorough.time / oneCompile : 0;

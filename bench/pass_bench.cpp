@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
 
     std::string text;
     if (table.extension() == ".aml") {
-        fs::copy_file(table, f.work("dsdt.aml"), fs::copy_options::overwrite_existing);
-        RunResult r = disassemble(f, "iasl64", f.work("dsdt.aml"));
+        fs::copy_file(table, f.files().table(), fs::copy_options::overwrite_existing);
+        RunResult r = disassemble(f, "iasl64", f.files().table());
         if (r.exitStatus != 0) {
             std::cerr << r.output;
             return 1;
         }
-        text = readFile(f.work("dsdt.dsl"));
+        text = readFile(f.files().source());
     } else {
         text = readFile(table);
     }

@@ -28,10 +28,6 @@ bool holdWorkingFolder(corvane::WorkingFolderLock& lock);
 // corvane-cli hack ...
 int cmdHack(std::vector<std::string> args);
 
-// The guarded repair used by `fix --guard`: fills `report` with the withdrawn rules.
-std::vector<corvane::repair::LogEntry> runGuardedRepair(const corvane::Folders& f, const std::string& iaslbin,
-                                                         std::string& dsdtcode, std::string& report);
-
 // What `fix` writes besides the working folder: the repaired source (-o) and
 // the Linux table override archive (--override).
 struct TakeHome {
@@ -42,7 +38,3 @@ struct TakeHome {
 // compiler (nullptr: the run made none), `compiled` the verdict. False when a
 // file could not be written (fix then exits 2).
 bool writeTakeHome(const TakeHome& home, const corvane::Folders& f, const std::string* repaired, bool compiled);
-
-// `fix --thorough` on INPUT (the firmware when empty): the exit status of fix.
-int runThoroughFix(const corvane::Folders& f, const std::string& iaslbin, const std::string& input, bool log,
-                   const TakeHome& home = {});

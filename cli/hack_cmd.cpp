@@ -8,6 +8,7 @@
 
 #include "core/compiler.h"
 #include "core/workfiles.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/hacks/hackpass.h"
 
@@ -22,14 +23,11 @@ int usageError(const std::string& why) {
     return 2;
 }
 
-const std::map<std::string, Hack>& hackOptions() {
-    static const std::map<std::string, Hack> options = {
-        {"--irq", Hack::Irq},         {"--rtc", Hack::Cmos},         {"--gigabyte-hpet", Hack::Gigabyte},
-        {"--dtgp", Hack::Dtgp},       {"--usb-ehci", Hack::UsbEhci}, {"--speedstep", Hack::Speed},
-        {"--ide", Hack::IdeKp},       {"--usb-uhci", Hack::UsbUhci},
-    };
-    return options;
-}
+// The hack options, by name.
+constexpr std::pair<const char*, Hack> kHackOptions[] = {
+    {"irq", Hack::Irq},   {"rtc", Hack::Cmos},          {"gigabyte-hpet", Hack::Gigabyte}, {"dtgp", Hack::Dtgp},
+    {"usb-ehci", Hack::UsbEhci}, {"speedstep", Hack::Speed}, {"ide", Hack::IdeKp},         {"usb-uhci", Hack::UsbUhci},
+};
 
 // Messages go to `out` as the pass shows them; the boxes are plain states.
 class CliView : public hacks::HackView {
@@ -53,21 +51,15 @@ private:
 }  // namespace
 
 int cmdHack(std::vector<std::string> args) {
+    Arguments a({{{"irq"}}, {{"rtc"}}, {{"gigabyte-hpet"}}, {{"dtgp"}}, {{"usb-ehci"}}, {{"speedstep"}}, {{"ide"}},
+                 {{"usb-uhci"}}, {{"compile"}}, {{"workdir"}, "a folder"}});
+    if (std::string why = a.parse(args); !why.empty()) return usageError(why);
     std::vector<Hack> wanted;
-    bool compile = false;
-    std::optional<std::string> workdir;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const auto& a = args[i];
-        auto opt = hackOptions().find(a);
-        if (opt != hackOptions().end()) wanted.push_back(opt->second);
-        else if (a == "--compile") compile = true;
-        else if (a == "--workdir") {
-            if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
-            workdir = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
-        else files.push_back(a);
-    }
+    for (const auto& [name, hack] : kHackOptions)
+        if (a.isSet(name)) wanted.push_back(hack);
+    const bool compile = a.isSet("compile");
+    const std::optional<std::string> workdir = a.value("workdir");
+    const std::vector<std::string> files = a.positional();
     if (files.size() != 2) return usageError("hack needs IN and OUT");
     if (workdir && !compile) return usageError("--workdir only goes with --compile");
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
+#include "cli/commands.h"
 #include "core/acquire.h"
-#include "core/compiler.h"
-#include "core/tables/acquisition.h"
+#include "core/pipeline.h"
 #include "core/version.h"
 #include "core/workfiles.h"
-#include "cli/commands.h"
 #include "repair/engine.h"
 #include "repair/pass.h"
 
@@ -124,19 +124,15 @@ void printNotes(const std::vector<repair::LogEntry>& log) {
 }
 
 int cmdRepair(std::vector<std::string> args) {
-    bool log = false;
-    std::vector<std::string> files;
-    for (const auto& a : args) {
-        if (a == "--log") log = true;
-        else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
-        else files.push_back(a);
-    }
+    Arguments a({{{"log"}}});
+    if (std::string why = a.parse(args); !why.empty()) return usageError(why);
+    const std::vector<std::string> files = a.positional();
     if (files.size() != 2) return usageError("repair needs IN and OUT");
     std::string text;
     if (!readInput(files[0], text)) return 2;
     auto entries = repair::runPass(text);
     if (!writeOutput(files[1], text)) return 2;
-    if (log) {
+    if (a.isSet("log")) {
         for (const auto& e : entries) {
             if (!e.note.empty()) std::cerr << e.rule << ": " << e.note << "\n";
             else std::cerr << e.rule << "\t" << e.changes << "\n";
@@ -147,28 +143,69 @@ int cmdRepair(std::vector<std::string> args) {
     return 0;
 }
 
-int cmdFix(std::vector<std::string> args) {
-    bool log = false, firmware = false, guard = false, thorough = false;
-    std::optional<std::string> workdir, output, overrideArchivePath;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const auto& a = args[i];
-        if (a == "--log") log = true;
-        else if (a == "--firmware") firmware = true;
-        else if (a == "--guard") guard = true;
-        else if (a == "--thorough") thorough = true;
-        else if (a == "--workdir") {
-            if (i + 1 >= args.size()) return usageError("--workdir needs a folder");
-            workdir = args[++i];
-        } else if (a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) return usageError(a + " needs a file");
-            output = args[++i];
-        } else if (a == "--override") {
-            if (i + 1 >= args.size()) return usageError("--override needs a file");
-            overrideArchivePath = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') return usageError("unknown option " + a);
-        else files.push_back(a);
+// What a terminal is told while a run goes on: only what cannot wait for the
+// verdict.
+class TerminalSink : public RunSink {
+public:
+    void note(const std::string& text) override { std::cerr << "corvane-cli: " << text << "\n"; }
+};
+
+// What fix prints once the run has ended, and its exit status.
+int printOutcome(const RunRequest& r, const RunOutcome& o, bool log, const TakeHome& home) {
+    using End = RunOutcome::End;
+    const bool thorough = r.mode == RepairMode::Thorough;
+    if (o.end == End::Refused || o.end == End::Stopped) {
+        std::cerr << "corvane-cli: " << o.error << "\n";
+        for (const auto& n : o.notes) std::cerr << "corvane-cli: note: " << n << "\n";
+        return 2;
     }
+    if (o.end == End::Undisassembled) {
+        // No source to repair: a compile report of an empty text would say nothing.
+        std::cout << o.disassemblerOutput;
+        std::cerr << "corvane-cli: " << o.error << "\n";
+        return 2;
+    }
+    if (thorough) {
+        for (const auto& e : o.log) {
+            if (!e.note.empty()) std::cerr << "corvane-cli: " << e.rule << ": " << e.note << "\n";
+            else if (log) std::cout << e.rule << "\t" << e.changes << "\n";
+        }
+    } else if (log) {
+        printLog(o.log);
+    } else {
+        printNotes(o.log);
+    }
+    const std::string where = r.folders.working.string();
+    if (!o.repairFailure.empty()) {
+        std::cout << o.tablesReport << o.repairFailure << "\n";
+        std::cout << "Did not compile: " << where << "\n";
+        return writeTakeHome(home, r.folders, o.source.empty() ? nullptr : &o.source, false) ? 1 : 2;
+    }
+    std::cout << o.compileReport;
+    if (!o.compileReport.empty() && o.compileReport.back() != '\n') std::cout << "\n";
+    if (!o.notice.empty()) std::cerr << "corvane-cli: " << o.notice << "\n";
+    std::cout << o.withdrawn;
+    if (thorough) {
+        std::cout << "\n" << o.tablesReport;
+        if (log) std::cout << o.repairLog;
+    }
+    std::cout << (o.compiled() ? "Compiled: " : "Did not compile: ") << where << "\n";
+    if (!writeTakeHome(home, r.folders, &o.source, o.compiled())) return 2;
+    return o.exitStatus();
+}
+
+int cmdFix(std::vector<std::string> args) {
+    Arguments a({{{"log"}},
+                 {{"firmware"}},
+                 {{"guard"}},
+                 {{"thorough"}},
+                 {{"workdir"}, "a folder"},
+                 {{"o", "output"}, "a file"},
+                 {{"override"}, "a file"}});
+    if (std::string why = a.parse(args); !why.empty()) return usageError(why);
+    const bool firmware = a.isSet("firmware");
+    const std::vector<std::string> files = a.positional();
+    const std::optional<std::string> output = a.value("output"), overrideArchivePath = a.value("override");
     if (firmware ? !files.empty() : files.size() != 1) return usageError("fix needs one FILE or --firmware");
     // What fix writes never replaces its input.
     for (const auto* out : {&output, &overrideArchivePath}) {
@@ -176,70 +213,24 @@ int cmdFix(std::vector<std::string> args) {
         if (*out && !firmware && fs::equivalent(**out, files[0], same))
             return usageError(**out + " is the input file; choose another name to write to");
     }
-    if (workdir) Folders::setWorkingOverride(fs::absolute(*workdir));
-    Folders f = Folders::fromExecutable();
-    std::error_code ec;
-    if (!fs::is_directory(f.resources)) {
-        std::cerr << "corvane-cli: the resource folder " << f.resources << " is missing\n";
+    if (auto workdir = a.value("workdir")) Folders::setWorkingOverride(fs::absolute(*workdir));
+    RunRequest r;
+    r.folders = Folders::fromExecutable();
+    if (!fs::is_directory(r.folders.resources)) {
+        std::cerr << "corvane-cli: the resource folder " << r.folders.resources << " is missing\n";
         return 2;
     }
-    WorkingFolderLock lock(f.working);  // held until the verdict
+    WorkingFolderLock lock(r.folders.working);  // held until the verdict
     if (!holdWorkingFolder(lock)) return 2;
-    std::string iaslbin = readCompilerSetting(f);
-    if (!fs::exists(compilerPath(f, iaslbin))) {
-        std::cerr << "corvane-cli: the compiler " << compilerPath(f, iaslbin) << " is missing\n";
-        return 2;
-    }
-
-    if (!firmware && !fs::is_regular_file(files[0]) && !fs::is_directory(files[0])) {
-        std::cerr << "corvane-cli: " << files[0] << " is not a readable file\n";
-        return 2;
-    }
-    const TakeHome home{output, overrideArchivePath};
-    if (thorough) return runThoroughFix(f, iaslbin, firmware ? std::string() : files[0], log, home);
-
-    std::string dsdtcode;
-    Acquisition a;
-    if (firmware) {
-        a = acquireFirmware(f, iaslbin, dsdtcode, firmwareTablePath());
-    } else {
-        a = acquireInput(f, iaslbin, files[0], dsdtcode);
-    }
-    if (!a.error.empty()) {
-        std::cerr << "corvane-cli: " << a.error << "\n";
-        return 2;
-    }
-    if (!a.notice.empty()) std::cerr << "corvane-cli: " << a.notice << "\n";
-    if (a.disassembled && a.disassemblerStatus != 0) {
-        // No source to repair: a compile report of an empty text would say nothing.
-        std::cout << a.disassemblerOutput;
-        std::cerr << "corvane-cli: the table could not be disassembled\n";
-        return 2;
-    }
-
-    std::vector<repair::LogEntry> entries;
-    std::string guardReport;
-    if (guard) {
-        entries = runGuardedRepair(f, iaslbin, dsdtcode, guardReport);
-    } else {
-        entries = repair::runPass(dsdtcode);
-    }
-    if (log) printLog(entries);
-    else printNotes(entries);
-    try {
-        writeWorkingText(f, dsdtcode);
-    } catch (const FileError& e) {
-        std::cerr << "corvane-cli: " << e.what() << "\n";
-        return 2;
-    }
-    // The text that goes to the compiler; a success reloads the working text.
-    const std::string repaired = output ? dsdtcode : std::string();
-    CompileOutcome o = compileWorkingText(f, iaslbin, dsdtcode);
-    printCompileReport(std::cout, o);
-    if (!guardReport.empty()) std::cout << guardReport;
-    std::cout << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
-    if (!writeTakeHome(home, f, &repaired, o.success)) return 2;
-    return o.success ? 0 : 1;
+    r.iaslbin = readCompilerSetting(r.folders);
+    r.from = firmware ? RunRequest::From::Firmware : RunRequest::From::File;
+    r.input = firmware ? firmwareTablePath() : fs::path(files[0]);
+    r.mode = a.isSet("thorough") ? RepairMode::Thorough : a.isSet("guard") ? RepairMode::Guarded : RepairMode::Plain;
+    if (output) r.sourceOutput = *output;
+    if (overrideArchivePath) r.archiveOutput = *overrideArchivePath;
+    TerminalSink sink;
+    const RunOutcome o = runPipeline(r, sink);
+    return printOutcome(r, o, a.isSet("log"), TakeHome{output, overrideArchivePath});
 }
 
 int cmdRules() {

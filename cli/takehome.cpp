@@ -19,7 +19,7 @@ bool writeTakeHome(const TakeHome& home, const corvane::Folders& f, const std::s
             std::cerr << "corvane-cli: no override archive was written: the table did not compile\n";
         } else {
             try {
-                corvane::writeOverrideArchive(f.work("dsdt.aml"), *home.archive);
+                corvane::writeOverrideArchive(f.files().table(), *home.archive);
                 std::cout << "Override archive: " << *home.archive << "\n";
             } catch (const std::exception& e) {
                 std::cerr << "corvane-cli: no override archive was written: " << e.what() << "\n";

@@ -49,7 +49,7 @@ std::string inputProblem(const fs::path& input, const std::string& bytes, bool c
 // it; its bytes live on in the untouched copy.
 std::string workingFileNotice(const Folders& f, const fs::path& input, const char* untouched) {
     std::error_code ec;
-    for (const char* name : {"dsdt.dsl", "dsdt.aml", "dsdt.orig.aml", "dsdt.orig.dsl"})
+    for (const char* name : WorkingFiles::kCleared)
         if (fs::equivalent(input, f.work(name), ec))
             return input.string() + " is one of the working folder's own files; its bytes are kept as " +
                    untouched + ".";
@@ -59,7 +59,7 @@ std::string workingFileNotice(const Folders& f, const fs::path& input, const cha
 }  // namespace
 
 void disassembleWorkingTable(const Folders& f, const std::string& iaslbin, Acquisition& a, std::string& dsdtcode) {
-    RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.aml"}, f.working);
+    RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", std::string("./") + WorkingFiles::kTable}, f.working);
     a.disassembled = true;
     a.disassemblerStatus = r.exitStatus;
     a.disassemblerOutput = r.output;
@@ -81,16 +81,16 @@ Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::
     }
     a.error = inputProblem(input, bytes, compiled);
     if (!a.error.empty()) return a;
-    a.notice = workingFileNotice(f, input, compiled ? "dsdt.orig.aml" : "dsdt.orig.dsl");
+    a.notice = workingFileNotice(f, input, compiled ? WorkingFiles::kUntouchedTable : WorkingFiles::kUntouchedSource);
     clearWorkingFolder(f);
     try {
         if (compiled) {
-            writeFile(f.work("dsdt.aml"), bytes);
-            writeFile(f.work("dsdt.orig.aml"), bytes);
+            writeFile(f.files().table(), bytes);
+            writeFile(f.files().untouchedTable(), bytes);
             disassembleWorkingTable(f, iaslbin, a, dsdtcode);
         } else {
-            writeFile(f.work("dsdt.dsl"), bytes);
-            writeFile(f.work("dsdt.orig.dsl"), bytes);
+            writeFile(f.files().source(), bytes);
+            writeFile(f.files().untouchedSource(), bytes);
             dsdtcode = loadWorkingText(f);
             a.loaded = true;
         }
@@ -114,19 +114,19 @@ Acquisition acquireFirmware(const Folders& f, const std::string& iaslbin, std::s
     if (!a.error.empty()) return a;
     clearWorkingFolder(f);
     try {
-        writeFile(f.work("dsdt.dat"), bytes);
-        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.dat"}, f.working);
-        removeFile(f.work("dsdt.dat"));
+        writeFile(f.files().firmwareCopy(), bytes);
+        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", std::string("./") + WorkingFiles::kFirmwareCopy}, f.working);
+        removeFile(f.files().firmwareCopy());
         a.disassembled = true;
         a.disassemblerStatus = r.exitStatus;
         a.disassemblerOutput = r.output;
-        if (!fs::exists(f.work("dsdt.dsl"))) {
+        if (!fs::exists(f.files().source())) {
             a.error = "The firmware´s DSDT could not be disassembled:\n" + r.output;
             return a;
         }
-        fs::copy_file(f.work("dsdt.dsl"), f.work("dsdt.orig.dsl"), fs::copy_options::overwrite_existing);
+        fs::copy_file(f.files().source(), f.files().untouchedSource(), fs::copy_options::overwrite_existing);
         dsdtcode = loadWorkingText(f);
-        removeFile(f.work("dsdt.aml"));
+        removeFile(f.files().table());
         a.loaded = true;
     } catch (const std::exception& e) {
         a.error = e.what();

@@ -33,14 +33,14 @@ void normaliseDisassembly(std::string& dsdtcode) {
 namespace {
 
 RunResult compileDsl(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
-    return runProgram(compilerPath(f, iaslbin), {f.work("dsdt.dsl").string()}, f.working, kRunLimitSeconds, waiting);
+    return runProgram(compilerPath(f, iaslbin), {f.files().source().string()}, f.working, kRunLimitSeconds, waiting);
 }
 
 CompileOutcome failure(const Folders& f, const RunResult& r, const std::string& why = {}) {
     CompileOutcome o;
     o.success = false;
-    removeFile(f.work("dsdt.aml"));
-    removeFile(f.work("dsdt.dsl"));
+    removeFile(f.files().table());
+    removeFile(f.files().source());
     o.report = shortenReport(r.output);
     if (!why.empty()) o.report += (o.report.empty() || o.report.back() == '\n' ? "" : "\n") + why + "\n";
     return o;
@@ -51,7 +51,7 @@ CompileOutcome failure(const Folders& f, const RunResult& r, const std::string& 
 // after a write that failed.
 std::string compiledTableProblem(const Folders& f) {
     try {
-        const std::string problem = tableProblem(readFile(f.work("dsdt.aml"), kLargestTable));
+        const std::string problem = tableProblem(readFile(f.files().table(), kLargestTable));
         return problem.empty() ? problem : "The compiled dsdt.aml is not usable: " + problem + ".";
     } catch (const FileError& e) {
         return std::string("The compiled table could not be read: ") + e.what();
@@ -68,10 +68,10 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
     CompileOutcome o;
     o.success = true;
     o.report = shortenReport(r.output);
-    removeFile(f.work("dsdt.dsl"));
-    RunResult d = disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
+    removeFile(f.files().source());
+    RunResult d = disassemble(f, iaslbin, f.files().table(), waiting);
     try {
-        std::string text = readFile(f.work("dsdt.dsl"), kLargestTable);
+        std::string text = readFile(f.files().source(), kLargestTable);
         if (!wholeDisassembly(text)) throw FileError("the disassembly is incomplete");
         dsdtcode = std::move(text);
         normaliseDisassembly(dsdtcode);
@@ -95,8 +95,8 @@ CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const
     if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
-    removeFile(f.work("dsdt.dsl"));
-    disassemble(f, iaslbin, f.work("dsdt.aml"), waiting);
+    removeFile(f.files().source());
+    disassemble(f, iaslbin, f.files().table(), waiting);
     o.report = shortenReport(r.output);
     return o;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/workingfiles.h"
+
 namespace corvane {
 
 namespace fs = std::filesystem;
@@ -20,6 +22,8 @@ struct Folders {
     static void setWorkingOverride(std::optional<fs::path> dir);
 
     fs::path work(const char* name) const { return working / name; }
+    // The working folder's files by name.
+    WorkingFiles files() const { return WorkingFiles(working); }
     fs::path resource(const std::string& name) const { return resources / name; }
 };
 

@@ -25,7 +25,8 @@ void stopGroup(qint64 pid) {
 }  // namespace
 
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                     int limitSeconds, const WhileWaiting& waiting) {
+                     int limitSeconds, const WhileWaiting& waiting, const std::string* input,
+                     qsizetype outputLimit) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // Its own group, so that it can be stopped whole; and stopped when this
@@ -44,7 +45,8 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     if (!p.waitForStarted(-1)) {
         return {127, program.string() + ": cannot be started: " + p.errorString().toStdString() + "\n"};
     }
-    p.closeWriteChannel();
+    if (input) p.write(input->data(), qint64(input->size()));
+    p.closeWriteChannel();  // written out once the pipe takes it, then closed
     const qint64 pid = p.processId();
     const std::string name = program.filename().string();
 
@@ -57,7 +59,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     clock.start();
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(50)) {
         out += p.readAll();
-        if (qsizetype(out.size()) > kOutputLimit) {
+        if (qsizetype(out.size()) > outputLimit) {
             tooMuch = true;
             break;
         }
@@ -75,14 +77,14 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     stopGroup(pid);  // whatever the program left running behind it
 
     RunResult r;
-    if (tooMuch) out.truncate(kOutputLimit);
+    if (tooMuch) out.truncate(outputLimit);
     r.output.assign(out.constData(), static_cast<size_t>(out.size()));
     if (timedOut) {
         r.output += "\n" + name + " did not finish within " + std::to_string(limitSeconds) +
                     " seconds and was stopped.\n";
         r.exitStatus = 124;
     } else if (tooMuch) {
-        r.output += "\n" + name + " wrote more than " + std::to_string(kOutputLimit) +
+        r.output += "\n" + name + " wrote more than " + std::to_string(outputLimit) +
                     " bytes of messages and was stopped.\n";
         r.exitStatus = 125;
     } else if (p.exitStatus() != QProcess::NormalExit) {

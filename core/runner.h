@@ -31,7 +31,11 @@ using WhileWaiting = std::function<void()>;
 // as they are. `cwd` empty means the current folder. The program runs in a
 // process group of its own, which is stopped whole when the program is stopped
 // and swept when it ends.
+// `input`, when given, is written to the program's standard input, which is
+// then closed; otherwise the program reads an empty input. `outputLimit` bounds
+// the messages kept before the program is stopped.
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
-                     int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {});
+                     int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {},
+                     const std::string* input = nullptr, qsizetype outputLimit = kOutputLimit);
 
 }  // namespace corvane

@@ -14,13 +14,13 @@ UntouchedSource loadUntouchedSource(const Folders& f, const std::string& iaslbin
     UntouchedSource s;
     std::error_code ec;
     try {
-        if (fs::is_regular_file(f.work("dsdt.orig.dsl"), ec)) {
-            s.text = readFile(f.work("dsdt.orig.dsl"));
+        if (fs::is_regular_file(f.files().untouchedSource(), ec)) {
+            s.text = readFile(f.files().untouchedSource());
             s.found = true;
             return s;
         }
-        if (!fs::is_regular_file(f.work("dsdt.orig.aml"), ec)) {
-            s.error = "There is no untouched copy of the table (dsdt.orig.aml or dsdt.orig.dsl) in the working folder.";
+        if (!fs::is_regular_file(f.files().untouchedTable(), ec)) {
+            s.error = noUntouchedCopy();
             return s;
         }
         QTemporaryDir scratch;
@@ -29,13 +29,14 @@ UntouchedSource loadUntouchedSource(const Folders& f, const std::string& iaslbin
             return s;
         }
         const fs::path dir = QFile::encodeName(scratch.path()).toStdString();
-        fs::copy_file(f.work("dsdt.orig.aml"), dir / "dsdt.aml");
-        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", "./dsdt.aml"}, dir);
-        if (r.exitStatus != 0 || !fs::is_regular_file(dir / "dsdt.dsl", ec)) {
+        const WorkingFiles scratchFiles(dir);
+        fs::copy_file(f.files().untouchedTable(), scratchFiles.table());
+        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", scratchFiles.table().string()}, dir);
+        if (r.exitStatus != 0 || !fs::is_regular_file(scratchFiles.source(), ec)) {
             s.error = "The untouched table could not be disassembled again:\n" + r.output;
             return s;
         }
-        s.text = readFile(dir / "dsdt.dsl");
+        s.text = readFile(scratchFiles.source());
         s.found = true;
     } catch (const std::exception& e) {
         s.error = e.what();

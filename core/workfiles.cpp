@@ -59,12 +59,17 @@ void removeFile(const fs::path& p) {
 void clearWorkingFolder(const Folders& f) {
     std::error_code ec;
     fs::create_directories(f.working, ec);
-    for (const char* name : {"dsdt.dsl", "dsdt.aml", "dsdt.orig.aml", "dsdt.orig.dsl"}) removeFile(f.work(name));
+    for (const char* name : WorkingFiles::kCleared) removeFile(f.work(name));
+}
+
+std::string noUntouchedCopy() {
+    return std::string("There is no untouched copy of the table (") + WorkingFiles::kUntouchedTable + " or " +
+           WorkingFiles::kUntouchedSource + ") in the working folder.";
 }
 
 std::string loadWorkingText(const Folders& f) {
-    std::string text = readFile(f.work("dsdt.dsl"));
-    removeFile(f.work("dsdt.dsl"));
+    std::string text = readFile(f.files().source());
+    removeFile(f.files().source());
     return text;
 }
 

@@ -8,6 +8,9 @@
 
 namespace corvane {
 
+// What a run that needs the untouched copy says when the working folder has none.
+std::string noUntouchedCopy();
+
 // Thrown when a file the run needs cannot be read or written.
 struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -25,7 +28,7 @@ std::string loadWorkingText(const Folders& f);
 std::string withLfLineEnds(std::string_view text);
 
 // Writes `text` with LF line ends to `name` in the working folder, replacing it.
-void writeWorkingText(const Folders& f, std::string_view text, const char* name = "dsdt.dsl");
+void writeWorkingText(const Folders& f, std::string_view text, const char* name = WorkingFiles::kSource);
 
 // Reads a whole file as bytes; throws FileError, with the system's reason, for
 // a file that cannot be read, a folder, or more than `limit` bytes.

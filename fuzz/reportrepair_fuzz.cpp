@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 #include "core/reportrepair/catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -220,11 +220,12 @@ void Patch::add_Action() {
 void Patch::compile_Action() {
     if (refuseWhileBusy()) return;
     try {
-        corvane::writeWorkingText(corvane::Folders::fromExecutable(), host_->dsdtcode());
+        corvane::writeWorkingText(corvane::Folders::fromExecutable(), host_->workingText());
     } catch (const std::exception& e) {
         QMessageBox::warning(this, QStringLiteral("Corvane"),
-                             QString("dsdt.dsl could not be written, so nothing was compiled.\n\n%1")
-                                 .arg(QString::fromLocal8Bit(e.what())));
+                             QString("%1 could not be written, so nothing was compiled.\n\n%2")
+                                 .arg(QString::fromLatin1(corvane::WorkingFiles::kSource),
+                                      QString::fromLocal8Bit(e.what())));
         return;
     }
     host_->compilehack();

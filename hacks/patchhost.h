@@ -12,7 +12,7 @@ public:
     // kept state (progress total, IRQ strings), showing it in `view`.
     virtual void addhack(corvane::hacks::HackView& view) = 0;
     // The main window's working text.
-    virtual const std::string& dsdtcode() const = 0;
+    virtual const std::string& workingText() const = 0;
     // True while the main window is in the middle of a run (a repair pass lets
     // the event loop run); the window then neither hacks nor compiles.
     virtual bool busy() const { return false; }

@@ -35,7 +35,7 @@ QString askWithDialog(QWidget* parent, const QString& title, const QString& sugg
 bool isUntouchedCopy(const QString& path) {
     const Folders f = Folders::fromExecutable();
     const QFileInfo target(path);
-    for (const char* name : {"dsdt.orig.aml", "dsdt.orig.dsl"}) {
+    for (const char* name : {corvane::WorkingFiles::kUntouchedTable, corvane::WorkingFiles::kUntouchedSource}) {
         const QFileInfo copy(QFile::decodeName(f.work(name).string().c_str()));
         if (copy.exists() && target.exists() && copy.canonicalFilePath() == target.canonicalFilePath()) return true;
     }

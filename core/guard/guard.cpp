@@ -23,8 +23,8 @@
 #include <set>
 
 #include "core/guard/edits.h"
-#include "core/guard/judgement.h"
-#include "core/guard/paircompiler.h"
+#include "core/compile/judgement.h"
+#include "core/compile/paircompiler.h"
 #include "repair/pass.h"
 
 namespace corvane {

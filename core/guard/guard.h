@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/folders.h"
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 #include "repair/engine.h"
 
 namespace corvane {

@@ -197,4 +197,56 @@ std::optional<uint64_t> integerValue(std::string_view token) {
     return v;
 }
 
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view statementOf(std::string_view line) {
+    size_t e = 0;
+    while (e < line.size()) {
+        size_t after = skipLiteral(line, e);
+        if (after != e && line[e] != '"') break;  // a comment starts
+        e = after != e ? after : e + 1;
+    }
+    return trimmed(line.substr(0, e));
+}
+
+bool isArgOrLocal(std::string_view w) {
+    return (w.size() == 4 && w.substr(0, 3) == "Arg" && w[3] >= '0' && w[3] <= '6') ||
+           (w.size() == 6 && w.substr(0, 5) == "Local" && w[5] >= '0' && w[5] <= '7');
+}
+
+std::string paddedSegment(std::string_view segment) {
+    std::string s(segment);
+    if (s.size() < 4) s.resize(4, '_');
+    return s;
+}
+
+std::vector<std::string> pathSegments(std::string_view path) {
+    while (!path.empty() && (path.front() == '\\' || path.front() == '^')) path.remove_prefix(1);
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        const size_t dot = path.find('.', pos);
+        const std::string_view s = path.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
+        if (!s.empty()) out.push_back(paddedSegment(s));
+        if (dot == std::string_view::npos) break;
+        pos = dot + 1;
+    }
+    return out;
+}
+
+std::string normalisedPath(std::string_view path) {
+    std::string out;
+    for (const std::string& s : pathSegments(path)) out += (out.empty() ? "" : ".") + s;
+    return out;
+}
+
+std::string_view lastSegment(std::string_view path) {
+    const size_t k = path.find_last_of(".\\^");
+    return k == std::string_view::npos ? path : path.substr(k + 1);
+}
+
 }  // namespace corvane::reportrepair

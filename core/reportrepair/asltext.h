@@ -74,6 +74,26 @@ bool opensNamespace(std::string_view keyword);
 // Ones, 0x1F, 12.
 std::optional<uint64_t> integerValue(std::string_view token);
 
+// The text without white space at either end.
+std::string_view trimmed(std::string_view s);
+// A line's statement: without blanks around it and without a trailing comment
+// (string literals are kept whole).
+std::string_view statementOf(std::string_view line);
+
+// Arg0 to Arg6, Local0 to Local7.
+bool isArgOrLocal(std::string_view word);
+
+// A name segment as the compiler prints it: padded with '_' to four characters.
+std::string paddedSegment(std::string_view segment);
+// The segments of a name path, each padded, without the root or parent
+// prefixes: "\\_SB.PCI0.XYZ" gives "_SB_", "PCI0", "XYZ_".
+std::vector<std::string> pathSegments(std::string_view path);
+// The path as the compiler names it in a report: its segments padded and
+// joined by dots, without prefixes ("^FOO.BA" gives "FOO_.BA__").
+std::string normalisedPath(std::string_view path);
+// The part after the last dot, backslash or caret.
+std::string_view lastSegment(std::string_view path);
+
 // Is `c` a character of an ACPI name segment or path?
 inline bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '\\' ||

@@ -30,44 +30,8 @@ namespace {
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::string padSeg(std::string_view seg) {
-    std::string s(seg);
-    while (s.size() < 4) s.push_back('_');
-    return s;
-}
-
-// A path with every segment padded and no root or parent prefix.
-std::string normalisedPath(std::string_view path) {
-    std::string prefix;
-    while (!path.empty() && (path.front() == '\\' || path.front() == '^')) {
-        prefix.push_back(path.front());
-        path.remove_prefix(1);
-    }
-    std::string out = prefix;
-    size_t from = 0;
-    while (from <= path.size()) {
-        const size_t dot = path.find('.', from);
-        const std::string_view seg = path.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from);
-        if (out.size() > prefix.size()) out.push_back('.');
-        out += padSeg(seg);
-        if (dot == std::string_view::npos) break;
-        from = dot + 1;
-    }
-    return out;
-}
-
-// The path without root, parent prefixes or blanks before it, segments padded.
-std::string unprefixed(std::string_view path) {
-    while (!path.empty() && (path.front() == '\\' || path.front() == '^' || path.front() == ' ')) path.remove_prefix(1);
-    return normalisedPath(path);
-}
-
-std::string_view trimmed(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
+// The path as the report names it; the report shows parent prefixes as blanks.
+std::string unprefixed(std::string_view path) { return normalisedPath(trimmed(path)); }
 
 // The top-level operands between the parentheses at `open` and `close`.
 std::vector<std::pair<size_t, size_t>> operandSpans(std::string_view t, size_t open, size_t close) {
@@ -99,10 +63,7 @@ bool withoutEffect(std::string_view op) {
     if (op.empty()) return false;
     if (integerValue(op)) return true;
     if (op.front() == '"' && op.back() == '"' && op.find('"', 1) == op.size() - 1) return true;
-    if (op.size() == 6 && (op.substr(0, 5) == "Local" || op.substr(0, 3) == "Arg") && std::isdigit(static_cast<unsigned char>(op[5])))
-        return true;
-    if (op.size() == 4 && op.substr(0, 3) == "Arg" && std::isdigit(static_cast<unsigned char>(op[3]))) return true;
-    return false;
+    return isArgOrLocal(op);
 }
 
 }  // namespace
@@ -127,7 +88,6 @@ std::vector<Change> nameForEmptyCall(const Place& p) {
     if (p.error.line < 1) return {};
     const size_t is = p.error.object.find(" is a");
     if (is == std::string::npos) return {};
-    // The report shows the path's parent prefixes as blanks, as it does the caret.
     const std::string want = unprefixed(p.error.object.substr(0, is));
     const std::string_view line = p.lines.text(p.error.line);
     const size_t base = p.lines.start(p.error.line);
@@ -158,7 +118,7 @@ std::vector<Change> nameForEmptyCall(const Place& p) {
 std::vector<Change> implicitReturn(const Place& p) {
     if (p.error.object.empty()) return {};
     const std::string_view object = p.error.object;
-    const std::string want = padSeg(object.substr(object.find_last_of(".\\^") == std::string_view::npos
+    const std::string want = paddedSegment(object.substr(object.find_last_of(".\\^") == std::string_view::npos
                                                       ? 0
                                                       : object.find_last_of(".\\^") + 1));
     const std::string_view t = p.text;
@@ -174,7 +134,7 @@ std::vector<Change> implicitReturn(const Place& p) {
         std::string_view name = head.substr(s, e - s);
         const size_t k = name.find_last_of(".\\^");
         if (k != std::string_view::npos) name = name.substr(k + 1);
-        if (padSeg(name) != want) continue;
+        if (paddedSegment(name) != want) continue;
         if (found >= 0) return {};  // more than one method of that name
         found = static_cast<int>(b);
     }
@@ -210,8 +170,7 @@ std::vector<Change> implicitReturn(const Place& p) {
     const auto ops = operandSpans(t, open, last - 1);
     if (ops.empty()) return {};
     const std::string_view target = trimmed(t.substr(ops.back().first, ops.back().second - ops.back().first));
-    if (target.size() != 6 || target.substr(0, 5) != "Local" || !std::isdigit(static_cast<unsigned char>(target[5])))
-        return {};
+    if (target.substr(0, 5) != "Local" || !isArgOrLocal(target)) return {};
     const std::string indent(t.substr(ls, ws - ls));
     return {{p.lines.end(line), 0, "\n" + indent + "Return (" + std::string(target) + ")"}};
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 #include "core/reportrepair/asltext.h"
 
 namespace corvane::reportrepair {

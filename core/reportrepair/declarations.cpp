@@ -40,34 +40,6 @@ bool readExternal(std::string_view line, std::string_view& path, std::string_vie
     return true;
 }
 
-std::string_view lastSegment(std::string_view path) {
-    size_t k = path.find_last_of(".\\^");
-    return k == std::string_view::npos ? path : path.substr(k + 1);
-}
-
-// A name segment as the compiler prints it: padded with '_' to four characters.
-std::string padded(std::string_view seg) {
-    std::string s(seg);
-    while (s.size() < 4) s.push_back('_');
-    return s;
-}
-
-// The path with every segment padded and no root or parent prefix.
-std::string normalised(std::string_view path) {
-    while (!path.empty() && (path.front() == '\\' || path.front() == '^')) path.remove_prefix(1);
-    std::string out;
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t dot = path.find('.', from);
-        std::string_view seg = path.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from);
-        if (!out.empty()) out.push_back('.');
-        out += padded(seg);
-        if (dot == std::string_view::npos) break;
-        from = dot + 1;
-    }
-    return out;
-}
-
 bool wholeWordAt(std::string_view t, size_t i, size_t n) {
     return (i == 0 || !isNameChar(t[i - 1])) && (i + n >= t.size() || !isNameChar(t[i + n]));
 }
@@ -133,7 +105,7 @@ std::vector<Change> removeMethodLocalExternal(const Place& p) {
 
 std::vector<Change> declareMissingExternal(const Place& p) {
     if (p.error.line < 1 || p.error.object.empty() || p.report.syntaxErrors() > 0) return {};
-    const std::string want = normalised(p.error.object);
+    const std::string want = normalisedPath(p.error.object);
     const std::string_view line = p.lines.text(p.error.line);
     // The reference as written on the line, nearest the caret.
     size_t best = std::string_view::npos, bestLen = 0;
@@ -150,7 +122,7 @@ std::vector<Change> declareMissingExternal(const Place& p) {
         }
         size_t e = i;
         while (e < line.size() && isNameChar(line[e])) ++e;
-        if (normalised(line.substr(i, e - i)) == want) {
+        if (normalisedPath(line.substr(i, e - i)) == want) {
             long d = std::labs(static_cast<long>(e) - p.error.column);
             if (best == std::string_view::npos || d < bestDistance) best = i, bestLen = e - i, bestDistance = d;
         }

@@ -18,8 +18,8 @@
 #include <deque>
 #include <set>
 
-#include "core/guard/judgement.h"
-#include "core/guard/paircompiler.h"
+#include "core/compile/judgement.h"
+#include "core/compile/paircompiler.h"
 #include "core/workfiles.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/folders.h"
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 #include "core/reportrepair/catalogue.h"
 
 namespace corvane {

@@ -28,18 +28,6 @@ namespace {
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::string_view lastSeg(std::string_view path) {
-    const size_t k = path.find_last_of(".\\^");
-    return k == std::string_view::npos ? path : path.substr(k + 1);
-}
-
-// A name segment as the compiler prints it: padded with '_' to four characters.
-std::string padSeg(std::string_view seg) {
-    std::string s(seg);
-    while (s.size() < 4) s.push_back('_');
-    return s;
-}
-
 // The first word at `p` (after blanks): "Method", "OperationRegion".
 std::string_view wordAt(std::string_view t, size_t p) {
     size_t e = p;
@@ -167,7 +155,7 @@ void renameUses(std::string_view t, size_t from, size_t to, const std::vector<st
         }
         const std::string_view w = t.substr(i, e - i);
         for (const auto& [from_, to_] : renames)
-            if (padSeg(w) == padSeg(from_)) out.push_back({i, e - i, to_});
+            if (paddedSegment(w) == paddedSegment(from_)) out.push_back({i, e - i, to_});
         i = e;
     }
 }
@@ -220,7 +208,7 @@ bool fieldUnits(std::string_view t, size_t open, size_t close, std::vector<std::
 // The method block a 6152 names: the method around the call, else the only
 // method of that name.
 int recursiveMethod(const Place& p) {
-    const std::string want = padSeg(lastSeg(p.error.object));
+    const std::string want = paddedSegment(lastSegment(p.error.object));
     auto nameOf = [&](int b) {
         const std::string_view head = p.blocks.headText(b);
         const size_t o = head.find('(');
@@ -229,7 +217,7 @@ int recursiveMethod(const Place& p) {
         while (s < head.size() && head[s] == ' ') ++s;
         size_t e = s;
         while (e < head.size() && isNameChar(head[e])) ++e;
-        return padSeg(lastSeg(head.substr(s, e - s)));
+        return paddedSegment(lastSegment(head.substr(s, e - s)));
     };
     for (int b = p.blocks.enclosing(p.lines.start(p.error.line)); b >= 0; b = p.blocks.all()[b].parent)
         if (p.blocks.keyword(b) == "Method") {
@@ -285,9 +273,9 @@ std::vector<Change> hoistConstantObjects(const Place& p) {
         if (w == "OperationRegion") {
             static const std::set<std::string_view> kSpaces = {"SystemIO", "SystemMemory", "PCI_Config"};
             if (ops.size() != 4 || !kSpaces.count(ops[1]) || !integerValue(ops[2]) || !integerValue(ops[3])) return {};
-            if (lastSeg(ops[0]) != ops[0]) return {};
+            if (lastSegment(ops[0]) != ops[0]) return {};
             l.names.emplace_back(ops[0]);
-            regions.insert(padSeg(ops[0]));
+            regions.insert(paddedSegment(ops[0]));
         } else if (w == "Field" || w == "IndexField") {
             const size_t brace = skipBlank(t, close + 1);
             if (brace >= method.close || t[brace] != '{') return {};
@@ -315,7 +303,7 @@ std::vector<Change> hoistConstantObjects(const Place& p) {
     static constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (const Lifted& l : lifted)
         for (const std::string& n : l.names) {
-            const std::string old = padSeg(n);
+            const std::string old = paddedSegment(n);
             std::string fresh;
             auto free = [&](const std::string& c) { return c != old && !taken.count(c) && !usedAnywhere(t, c); };
             for (size_t k = 0; k < kDigits.size() && fresh.empty(); ++k) {
@@ -356,7 +344,7 @@ std::vector<Change> hoistConstantObjects(const Place& p) {
     const auto ops = operands(t, t.find('(', method.head), closing(t, t.find('(', method.head)));
     if (ops.empty()) return {};
     const std::string_view name = ops[0];
-    if (name != lastSeg(name)) {
+    if (name != lastSegment(name)) {
         const size_t cut = name.find_last_of(".\\^");
         std::string parent(name.substr(0, name[cut] == '.' ? cut : cut + 1));
         if (parent.empty()) return {};

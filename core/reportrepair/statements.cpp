@@ -16,25 +16,6 @@
 namespace corvane::reportrepair {
 namespace {
 
-// The line's code without blanks and without a trailing comment.
-std::string_view code(std::string_view line) {
-    size_t e = 0;
-    while (e < line.size()) {
-        size_t after = skipLiteral(line, e);
-        if (after != e && line[e] != '"') break;  // a comment starts
-        e = after != e ? after : e + 1;
-    }
-    line = line.substr(0, e);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-    return line;
-}
-
-bool isArgOrLocal(std::string_view w) {
-    return (w.size() == 4 && w.substr(0, 3) == "Arg" && w[3] >= '0' && w[3] <= '6') ||
-           (w.size() == 6 && w.substr(0, 5) == "Local" && w[5] >= '0' && w[5] <= '7');
-}
-
 // An operand alone: an argument, a local, an integer constant or a string.
 bool isOperandOnly(std::string_view c) {
     if (c.empty()) return false;
@@ -64,7 +45,7 @@ bool statementPlace(const Place& p, size_t pos, bool namespaceToo = false) {
     return depth == 0;
 }
 
-bool blankOrComment(std::string_view line) { return code(line).empty(); }
+bool blankOrComment(std::string_view line) { return statementOf(line).empty(); }
 
 // Words of the ASL language that name no object of the table.
 const std::set<std::string_view>& languageWords() {
@@ -112,16 +93,16 @@ std::vector<Change> removeStrayOperandLines(const Place& p) {
     // The error stands on the line after the stray one, or on it.
     long s = L - 1;
     while (s >= 1 && blankOrComment(p.lines.text(s))) --s;
-    if (s < 1 || !isOperandOnly(code(p.lines.text(s)))) {
+    if (s < 1 || !isOperandOnly(statementOf(p.lines.text(s)))) {
         s = L;
-        if (!isOperandOnly(code(p.lines.text(s)))) return {};
+        if (!isOperandOnly(statementOf(p.lines.text(s)))) return {};
     }
     long first = s, last = s;
-    while (first > 1 && isOperandOnly(code(p.lines.text(first - 1)))) --first;
-    while (last < p.lines.count() && isOperandOnly(code(p.lines.text(last + 1)))) ++last;
+    while (first > 1 && isOperandOnly(statementOf(p.lines.text(first - 1)))) --first;
+    while (last < p.lines.count() && isOperandOnly(statementOf(p.lines.text(last + 1)))) ++last;
     const size_t at = p.lines.start(first);
     const std::string_view firstLine = p.lines.text(first);
-    if (!statementPlace(p, at + static_cast<size_t>(code(firstLine).data() - firstLine.data()), true)) return {};
+    if (!statementPlace(p, at + static_cast<size_t>(statementOf(firstLine).data() - firstLine.data()), true)) return {};
     return {{at, p.lines.next(last) - at, ""}};
 }
 
@@ -129,7 +110,7 @@ std::vector<Change> dropNoEffectStatement(const Place& p) {
     const long L = p.error.line;
     if (L < 1) return {};
     const std::string_view line = p.lines.text(L);
-    const std::string_view c = code(line);
+    const std::string_view c = statementOf(line);
     const size_t start = p.lines.start(L) + static_cast<size_t>(c.data() - line.data());
     if (c.empty() || !statementPlace(p, start)) return {};
     size_t w = 0;

@@ -11,11 +11,11 @@ namespace corvane {
 void keepMachineTables(const Folders& f, const MachineTables& t) {
     clearWorkingFolder(f);
     if (t.kind == MachineTables::Kind::Source) {
-        writeFile(f.work("dsdt.orig.dsl"), t.source);
+        writeFile(f.files().untouchedSource(), t.source);
         keepSsdts(f, {});
         return;
     }
-    writeFile(f.work("dsdt.orig.aml"), t.dsdt.bytes);
+    writeFile(f.files().untouchedTable(), t.dsdt.bytes);
     keepSsdts(f, t.ssdts);
 }
 
@@ -49,12 +49,12 @@ Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const f
     try {
         keepMachineTables(f, t);
         if (t.kind == MachineTables::Kind::Source) {
-            writeFile(f.work("dsdt.dsl"), t.source);
+            writeFile(f.files().source(), t.source);
             dsdtcode = loadWorkingText(f);
             a.loaded = true;
             return a;
         }
-        writeFile(f.work("dsdt.aml"), t.dsdt.bytes);
+        writeFile(f.files().table(), t.dsdt.bytes);
         disassembleWorkingTable(f, iaslbin, a, dsdtcode);
     } catch (const FileError& e) {
         a.error = e.what();

@@ -298,7 +298,7 @@ std::string describeTables(const MachineTables& t) {
 }
 
 fs::path keptSsdtPath(const Folders& f, size_t number) {
-    return f.working / ("ssdt" + std::to_string(number) + ".orig.aml");
+    return f.files().untouchedSsdt(number);
 }
 
 void keepSsdts(const Folders& f, const std::vector<MachineTable>& ssdts) {
@@ -312,11 +312,11 @@ MachineTables readWorkingTables(const Folders& f) {
     std::error_code ec;
     std::string error;
     MachineTables t;
-    if (fs::is_regular_file(f.work("dsdt.orig.aml"), ec)) {
+    if (fs::is_regular_file(f.files().untouchedTable(), ec)) {
         t.kind = MachineTables::Kind::TableFile;
-        t.dsdt.origin = "dsdt.orig.aml";
-        if (!readTableFile(f.work("dsdt.orig.aml"), t.dsdt.bytes, error)) {
-            t.error = "dsdt.orig.aml " + error;
+        t.dsdt.origin = WorkingFiles::kUntouchedTable;
+        if (!readTableFile(f.files().untouchedTable(), t.dsdt.bytes, error)) {
+            t.error = std::string(WorkingFiles::kUntouchedTable) + " " + error;
             return t;
         }
         std::set<std::string> seen;
@@ -328,16 +328,16 @@ MachineTables readWorkingTables(const Folders& f) {
         }
         return t;
     }
-    if (fs::is_regular_file(f.work("dsdt.orig.dsl"), ec)) {
+    if (fs::is_regular_file(f.files().untouchedSource(), ec)) {
         t.kind = MachineTables::Kind::Source;
         try {
-            t.source = readFile(f.work("dsdt.orig.dsl"));
+            t.source = readFile(f.files().untouchedSource());
         } catch (const FileError& e) {
             t.error = e.what();
         }
         return t;
     }
-    t.error = "There is no untouched copy of the table (dsdt.orig.aml or dsdt.orig.dsl) in the working folder.";
+    t.error = noUntouchedCopy();
     return t;
 }
 

@@ -2,20 +2,16 @@
 // and the OEM revision edit keeping the checksum valid.
 #include <gtest/gtest.h>
 
+#include "common/test_tables.h"
 #include "core/acpitable.h"
 
 namespace corvane {
 namespace {
 
+// A table of `size` bytes whose header declares `length`.
 std::string table(const char* sig, std::uint32_t length, std::size_t size) {
-    std::string b(size, '\0');
-    b.replace(0, 4, sig);
-    for (int i = 0; i < 4; ++i) b[4 + i] = char((length >> (8 * i)) & 0xff);
-    b.replace(10, 6, "OEMID ");
-    b.replace(16, 8, "TABLEID ");
-    b[24] = 7;
-    b[9] = char(tableChecksum(b));
-    return b;
+    return testtables::tableBytes(sig, std::string(size - kTableHeaderSize, '\0'),
+                                  {.oemId = "OEMID", .oemTableId = "TABLEID", .oemRevision = 7, .length = length});
 }
 
 TEST(AcpiTable, ReadsTheHeaderFields) {

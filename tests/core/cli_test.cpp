@@ -1,6 +1,7 @@
 // corvane-cli as a user runs it: exit codes, messages, files left behind.
 #include <gtest/gtest.h>
 
+#include "common/test_tables.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
 #include "core/worklock.h"
@@ -86,12 +87,9 @@ TEST_F(Cli, FixReportsVerdictAndKeepsTheInput) {
 
 // A real compiled DSDT, made from a fixture with the bundle's compiler.
 std::string compiledTable(const fs::path& dir) {
-    fs::copy_file(kFixtures / "warnings.dsl", dir / "compile_me.dsl", fs::copy_options::overwrite_existing);
-    RunResult r = runProgram(testfolder::kResources / "iasl64", {"compile_me.dsl"}, dir);
-    EXPECT_EQ(r.exitStatus, 0) << r.output;
-    std::string table = readFile(dir / "compile_me.aml");
-    removeFile(dir / "compile_me.dsl");
-    removeFile(dir / "compile_me.aml");
+    std::string report;
+    const std::string table = testtables::compiledTable(dir, "compile_me", readFile(kFixtures / "warnings.dsl"), false, &report);
+    EXPECT_FALSE(table.empty()) << report;
     return table;
 }
 
@@ -136,7 +134,6 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
     EXPECT_EQ(readFile(work / "dsdt.aml"), result);
 
     // Whole headers the disassembler cannot read: its report, exit 2, nothing compiled.
-    const std::string head("DSDT\0\0\0\0\x02\0CORVNEGARBAGE!\x01\0\0\0INTL\x01\0\0\0", 36);
     struct Unreadable {
         const char* name;
         std::string body;
@@ -151,8 +148,7 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
     writeFile(dir / "iasl", "#!/bin/sh\nkill -SEGV $$\n");
     fs::permissions(dir / "iasl", fs::perms::owner_all);
     for (const auto& u : unreadable) {
-        std::string bytes = head + u.body;
-        bytes[4] = char(bytes.size());
+        const std::string bytes = testtables::tableBytes("DSDT", u.body, {.oemTableId = "GARBAGE!"});
         writeFile(dir / u.name, bytes);
         if (u.crashingCompiler) ::setenv("CORVANE_IASL", (dir / "iasl").c_str(), 1);
         r = cli({"fix", "--workdir", work.string(), u.name});
@@ -238,13 +234,9 @@ TEST_F(Cli, WorkingFolderThatCannotBeWrittenIsNamed) {
 
     // A read-only file system (a private mount, gone with the command).
     const fs::path ro = dir / "ro";
-    fs::create_directories(ro);
-    r = runProgram("/usr/bin/unshare",
-                   {"-rm", "/bin/sh", "-c", "mount -t tmpfs -o ro tmpfs \"$1\" && exec \"$2\" fix --workdir \"$1\" \"$3\"",
-                    "sh", ro.string(), kCli.string(), (dir / "good.dsl").string()},
-                   dir);
-    if (r.output.find("mount") != std::string::npos || r.output.find("unshare") != std::string::npos)
-        GTEST_SKIP() << "no private mounts here: " << r.output;
+    r = testfolder::onPrivateTmpfs(ro, "ro", "exec \"$2\" fix --workdir \"$1\" \"$3\"",
+                                   {kCli.string(), (dir / "good.dsl").string()}, dir);
+    if (testfolder::noPrivateMounts(r)) GTEST_SKIP() << "no private mounts here: " << r.output;
     EXPECT_EQ(r.exitStatus, 2) << r.output;
     EXPECT_NE(r.output.find("The working folder " + ro.string() + " cannot be written: Read-only file system"),
               std::string::npos) << r.output;

@@ -2,6 +2,7 @@
 // no DSDT or SSDT: a table of another signature is never "Compiled".
 #include <gtest/gtest.h>
 
+#include "common/test_tables.h"
 #include "core/acpitable.h"
 #include "core/compiler.h"
 #include "core/runner.h"
@@ -54,8 +55,7 @@ TEST(CompileVerdict, OutputsAreCheckedWhateverTheCompilerSays) {
     f.resources = root / "Resources";
     f.working = f.resources / "files";
     fs::create_directories(f.working);
-    std::string header("DSDT\x24\0\0\0\x02\0CORVNETESTTEST\x01\0\0\0INTL\x01\0\0\0", 36);
-    header[9] = char(tableChecksum(header));
+    const std::string header = testtables::tableBytes("DSDT");
     writeFile(root / "whole.aml", header);
     std::string cut = header;
     cut[4] = char(100);  // declares 100 bytes, holds 36

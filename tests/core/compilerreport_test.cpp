@@ -2,8 +2,8 @@
 // error, the counts, the cap, and the syntax errors that hide the rest.
 #include <gtest/gtest.h>
 
-#include "core/guard/compilerreport.h"
-#include "core/guard/judgement.h"
+#include "core/compile/compilerreport.h"
+#include "core/compile/judgement.h"
 
 namespace corvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "core/guard/guard.h"
-#include "core/guard/paircompiler.h"
+#include "core/compile/paircompiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
 #include "test_folder.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/acpitable.h"
+#include "common/test_tables.h"
 #include "core/override.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
@@ -18,17 +19,10 @@ namespace {
 
 const fs::path kFixtures = CORVANE_FIXTURES;
 
+// A firmware table with a wrong checksum.
 std::string dsdt(std::uint32_t oemRevision, std::string_view body = "\x10\x0b\x5c\x5f\x53\x42\x5f") {
-    std::string b(kTableHeaderSize, '\0');
-    b += body;
-    b.replace(0, 4, "DSDT");
-    for (int i = 0; i < 4; ++i) b[4 + i] = char((b.size() >> (8 * i)) & 0xff);
-    b[8] = 2;
-    b.replace(10, 6, "OEMID ");
-    b.replace(16, 8, "TABLEID ");
-    for (int i = 0; i < 4; ++i) b[24 + i] = char((oemRevision >> (8 * i)) & 0xff);
-    b.replace(28, 4, "INTL");
-    b[9] = char(tableChecksum(b) + 1);  // a firmware table with a wrong checksum
+    std::string b = testtables::tableBytes("DSDT", body, {.oemId = "OEMID", .oemTableId = "TABLEID", .oemRevision = oemRevision});
+    b[9] = char(b[9] + 1);
     return b;
 }
 

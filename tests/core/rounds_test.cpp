@@ -144,6 +144,28 @@ TEST_F(Rounds, WithdrawsTheBadRepairOfABatchAndStops) {
               std::string::npos);
 }
 
+// A row that repairs only the first error of each report: a text with nine
+// such errors needs nine rounds, and the rounds stop at their cap.
+std::vector<Change> firstErrorOnly(const Place& p) {
+    return &p.error == &p.report.list.front() ? reportrepair::valueAsMethod(p) : std::vector<Change>{};
+}
+
+TEST_F(Rounds, StopAtTheCap) {
+    std::string text = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"ROUNDS\", 0x00000001)\n{\n";
+    for (char d = '1'; d <= '9'; ++d)
+        text += std::string("    Device (DEV") + d + ")\n    {\n        Name (_ADR, Zero)\n        Name (_STA, \"abc\")\n    }\n";
+    text += "}\n";
+    static const Row rows[] = {{6105, "first-error-only", "test", firstErrorOnly}};
+    ReportRepairOutcome o = repairFromReports(folders, "iasl64", text, rows, kReportRounds);
+    EXPECT_EQ(o.rounds, 8);
+    ASSERT_EQ(o.applied.size(), 8u);
+    EXPECT_EQ(o.applied[7].round, 8);
+    EXPECT_FALSE(o.compiles());
+    EXPECT_EQ(o.last.errors, 1);
+    EXPECT_NE(text.find("    Device (DEV9)\n    {\n        Name (_ADR, Zero)\n        Name (_STA, \"abc\")\n"),
+              std::string::npos) << text;
+}
+
 TEST_F(Rounds, ACompilingTextCostsOneCompileAndAKnownReportNone) {
     std::string text = kTable;
     ASSERT_TRUE(repairFromReports(folders, "iasl64", text).compiles());

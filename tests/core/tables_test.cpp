@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "common/test_tables.h"
 #include "core/acpitable.h"
 #include "core/runner.h"
 #include "core/tables/acpidump.h"
@@ -73,13 +74,8 @@ const char* kSameName = R"(DefinitionBlock ("same.aml", "SSDT", 2, "CORVAN", "SA
 
 // An SSDT whose header is fine and whose content is no AML.
 std::string brokenSsdt() {
-    const std::string body = "\xff\xfe\x01\x02 this is no AML at all";
-    std::string t = "SSDT" + std::string(4, '\0') + std::string("\x02\x00", 2) + "CORVAN" + "BROKEN01" +
-                    std::string("\x01\0\0\0", 4) + "INTL" + std::string("\x01\0\0\0", 4) + body;
-    const uint32_t len = uint32_t(t.size());
-    for (int i = 0; i < 4; ++i) t[4 + i] = char((len >> (8 * i)) & 0xff);
-    t[9] = char(tableChecksum(t));
-    return t;
+    return testtables::tableBytes("SSDT", "\xff\xfe\x01\x02 this is no AML at all",
+                                  {.oemId = "CORVAN", .oemTableId = "BROKEN01"});
 }
 
 // The acpidump text of the tables, in its usual layout.
@@ -120,10 +116,9 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(build); }
 
     static std::string compiled(const std::string& name, const char* source) {
-        writeFile(build / (name + ".dsl"), source);
-        runProgram(kResources / "iasl64", {"-f", (build / (name + ".dsl")).string()}, build);
-        std::string aml = readFile(build / (name + ".aml"));
-        EXPECT_EQ(tableProblem(aml), "") << name;
+        std::string report;
+        std::string aml = testtables::compiledTable(build, name, source, true, &report);
+        EXPECT_EQ(tableProblem(aml), "") << name << report;
         return aml;
     }
 

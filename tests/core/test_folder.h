@@ -57,17 +57,23 @@ inline std::string manyNamesSource() {
     return source + "}\n";
 }
 
-// Runs `sh -c script` in a private mount namespace where a tmpfs of `size`
-// (as mount's "size=" takes it) is mounted on `mnt`. The script sees `mnt` as
-// $1 and `args` as $2, $3, ... Check noPrivateMounts() on the result first.
-inline RunResult onSmallTmpfs(const fs::path& mnt, const std::string& size, const std::string& script,
-                              const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs `sh -c script` in a private mount namespace where a tmpfs mounted with
+// `options` ("size=24k", "ro") is on `mnt`. The script sees `mnt` as $1 and
+// `args` as $2, $3, ... Check noPrivateMounts() on the result first.
+inline RunResult onPrivateTmpfs(const fs::path& mnt, const std::string& options, const std::string& script,
+                                const std::vector<std::string>& args, const fs::path& cwd) {
     fs::create_directories(mnt);
     std::vector<std::string> argv{"-rm", "/bin/sh", "-c",
-                                  "mount -t tmpfs -o size=" + size + " tmpfs \"$1\" && " + script, "sh",
+                                  "mount -t tmpfs -o " + options + " tmpfs \"$1\" && " + script, "sh",
                                   mnt.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram("/usr/bin/unshare", argv, cwd);
+}
+
+// The same with a tmpfs of `size` (as mount's "size=" takes it).
+inline RunResult onSmallTmpfs(const fs::path& mnt, const std::string& size, const std::string& script,
+                              const std::vector<std::string>& args, const fs::path& cwd) {
+    return onPrivateTmpfs(mnt, "size=" + size, script, args, cwd);
 }
 
 // The machine refused the private mount of onSmallTmpfs: such a test skips.

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "common/test_tables.h"
 #include "core/folders.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
@@ -109,16 +110,10 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 // Compiles an ASL fixture with the bundle's compiler into `dir`; returns the
 // table's path, or empty.
 inline QString compiledFixture(const QString& dsl, const QString& dir, const QString& tableName) {
-    const QString source = QDir(dir).filePath(QStringLiteral("compile_me.dsl"));
-    QFile::remove(source);
-    if (!QFile::copy(fixture(dsl), source)) return {};
-    corvane::RunResult r = corvane::runProgram(QStringLiteral(CORVANE_BUNDLE_DIR "/Resources/iasl64").toStdString(),
-                                               {source.toStdString()}, dir.toStdString());
-    const QString table = QDir(dir).filePath(QStringLiteral("compile_me.aml"));
-    if (r.exitStatus != 0 || !QFile::exists(table)) return {};
+    const std::string table = corvane::testtables::compiledTable(dir.toStdString(), "compile_me",
+                                                                 readAll(fixture(dsl)).toStdString());
     const QString target = QDir(dir).filePath(tableName);
-    QFile::remove(target);
-    return QFile::rename(table, target) ? target : QString();
+    return !table.empty() && writeAll(target, QByteArray::fromStdString(table)) ? target : QString();
 }
 
 // Answers every HTTP request with one fixed response and counts the requests.

@@ -44,7 +44,7 @@ private:
     void start() {
         app = std::make_unique<Corvane>();
         app->Event_Open();
-        QVERIFY(app->window());
+        QVERIFY(app->window1());
     }
 
 private slots:
@@ -80,7 +80,7 @@ private slots:
         // The working folder loses exactly the four result files.
         QCOMPARE(work->files(), (QStringList{"dsdt.dat", "keep.txt"}));
         QCOMPARE(app->iaslbin, QStringLiteral("iasl32"));
-        Window1* w = app->window();
+        Window1* w = app->window1();
         QVERIFY(w->isVisible());
         QCOMPARE(w->iaslbin, QStringLiteral("iasl32"));
         QVERIFY(w->timerintro->isActive());
@@ -102,7 +102,7 @@ private slots:
 
     void menus() {
         start();
-        MenuBar1* bar = app->window()->menuBar1();
+        MenuBar1* bar = app->window1()->menuBar1();
         QStringList titles;
         for (QAction* a : bar->actions()) titles << a->text();
         QCOMPARE(titles, (QStringList{"&Archivo", "&Edici\u00F3n", "Configuration", "Help"}));
@@ -131,7 +131,7 @@ private slots:
 
     void editItemsActOnTheFocusedReport() {
         start();
-        Window1* w = app->window();
+        Window1* w = app->window1();
         w->BevelButton2_DropObject(fixture("gui_ok.dsl"));
         ReportArea* data = w->compilationWindow()->data;
         data->setPlainText(QStringLiteral("report text"));
@@ -157,7 +157,7 @@ private slots:
         QFile::remove(input);
         QVERIFY(QFile::copy(compiled ? okTable : fixture("gui_ok.dsl"), input));
         start();
-        Window1* w = app->window();
+        Window1* w = app->window1();
         QVERIFY(w->timerintro->isActive());
         // The document acquisition reads the setting again and uses the
         // application's name for the disassembly.
@@ -175,7 +175,7 @@ private slots:
 
     void documentsWaitForTheRunInProgress() {
         start();
-        Window1* w = app->window();
+        Window1* w = app->window1();
         // A request that comes while the pass lets pending events through.
         QTimer::singleShot(0, app.get(), [&] {
             QVERIFY(w->isRunning());
@@ -193,7 +193,7 @@ private slots:
 
     void compilerSelection() {
         start();
-        Window1* w = app->window();
+        Window1* w = app->window1();
         app->_ConfigurationSetIASL_Action();
         QPointer<configwindow> c = app->configWindow();
         QVERIFY(c && c->isVisible());

@@ -35,7 +35,7 @@ class FakeHost : public PatchHost {
 public:
     explicit FakeHost(MainState& m) : m_(m) {}
     void addhack(corvane::hacks::HackView& view) override { corvane::hacks::addhack(m_.text, m_.st, view); }
-    const std::string& dsdtcode() const override { return m_.text; }
+    const std::string& workingText() const override { return m_.text; }
     bool busy() const override { return m_.busy; }
     void compilehack() override {
         ++m_.compiles;

@@ -640,9 +640,8 @@ private slots:
         // A table that could not be disassembled: no source to save, nothing to repair again.
         // (A whole DSDT header over a body whose opening Scope names no path.)
         const QString garbage = tables.filePath("unreadable.aml");
-        QVERIFY(writeAll(garbage, QByteArray("DSDT\x29\0\0\0\x02\0CORVNEGARBAGE!\x01\0\0\0INTL\x01\0\0\0"
-                                             "\x10\x0f\x5c\x2f\x03",
-                                             41)));
+        QVERIFY(writeAll(garbage, QByteArray::fromStdString(corvane::testtables::tableBytes(
+                                      "DSDT", std::string("\x10\x0f\x5c\x2f\x03", 5), {.oemTableId = "GARBAGE!"}))));
         drop(garbage);
         QCOMPARE(w->nocompilationWindow(), failed.data());
         QVERIFY(!failed->saveSource->isEnabled());

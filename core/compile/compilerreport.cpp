@@ -5,7 +5,7 @@
 // caret stands under the column the compiler points at. A summary line
 // "Compilation failed. N Errors, M Warnings" gives the counts; a report that
 // has none (a crash, a missing program) is unreadable.
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 
 #include <algorithm>
 #include <cctype>

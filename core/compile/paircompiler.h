@@ -5,13 +5,14 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/folders.h"
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 
 namespace corvane {
 
@@ -20,8 +21,10 @@ public:
     static constexpr size_t kSlots = 2;
 
     // Throws FileError when the scratch folders cannot be made. `purpose` names
-    // the work in that message ("the guarded repair").
-    PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose = "the guarded repair");
+    // the work in that message ("the guarded repair"), `scratchName` the
+    // scratch folder in the temporary folder.
+    PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose = "the guarded repair",
+                 const std::string& scratchName = "corvane-guard");
 
     // Judges every text, at most kSlots at a time; `waiting` is called about
     // ten times a second while the compiler runs. A text whose report is
@@ -34,7 +37,18 @@ public:
     // compiler gives the same report on the same text every time.
     void remember(const std::string& text, CompileJudgement judgement);
 
-    int runs = 0;  // texts compiled so far
+    // One text in one slot's folder, now; two threads may each use a slot of
+    // their own at once. The folder may hold other files of the same work
+    // (a table to disassemble): only dsdt.dsl and dsdt.aml are replaced.
+    CompileJudgement compileIn(size_t slot, const std::string& text);
+    const fs::path& slotFolder(size_t slot) const { return folders_[slot]; }
+    // The scratch folder that holds the slots.
+    fs::path scratchFolder() const;
+    const fs::path& compiler() const { return compiler_; }
+
+    std::atomic<int> runs = 0;  // texts compiled so far
+    // Texts compiled by every pair-compiler of the process so far.
+    static long totalRuns();
 
 private:
     CompileJudgement compile(const std::string& text, const fs::path& folder) const;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/guard/compilerreport.h"
+#include "core/compile/compilerreport.h"
 
 namespace corvane {
 

@@ -1,7 +1,8 @@
 // The compiler in private folders, two texts at a time.
-#include "core/guard/paircompiler.h"
+#include "core/compile/paircompiler.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <chrono>
 #include <future>
@@ -11,13 +12,20 @@
 #include "core/workfiles.h"
 
 namespace corvane {
+namespace {
+std::atomic<long> allRuns = 0;
+}  // namespace
 
-PairCompiler::PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose)
-    : compiler_(compilerPath(f, iaslbin)), dir_(QDir::tempPath() + "/corvane-guard-XXXXXX") {
+long PairCompiler::totalRuns() { return allRuns; }
+
+PairCompiler::PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose,
+                           const std::string& scratchName)
+    : compiler_(compilerPath(f, iaslbin)),
+      dir_(QDir::tempPath() + "/" + QString::fromStdString(scratchName) + "-XXXXXX") {
     if (!dir_.isValid())
         throw FileError("cannot create a scratch folder for " + purpose + ": " + dir_.errorString().toStdString());
     for (size_t i = 0; i < kSlots; ++i) {
-        fs::path folder = fs::path(dir_.path().toStdString()) / std::to_string(i + 1);
+        fs::path folder = scratchFolder() / std::to_string(i + 1);
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec) throw FileError("cannot create " + folder.string() + ": " + ec.message());
@@ -51,14 +59,23 @@ std::vector<CompileJudgement> PairCompiler::operator()(const std::vector<std::st
     return out;
 }
 
+fs::path PairCompiler::scratchFolder() const { return fs::path(QFile::encodeName(dir_.path()).toStdString()); }
+
+CompileJudgement PairCompiler::compileIn(size_t slot, const std::string& text) {
+    ++runs;
+    return compile(text, folders_.at(slot));
+}
+
 void PairCompiler::remember(const std::string& text, CompileJudgement judgement) {
     known_.insert_or_assign(text, std::move(judgement));
 }
 
 CompileJudgement PairCompiler::compile(const std::string& text, const fs::path& folder) const {
-    const fs::path source = folder / "dsdt.dsl";
+    ++allRuns;
+    const WorkingFiles files(folder);
+    const fs::path source = files.source();
     writeFile(source, withLfLineEnds(text));
-    removeFile(folder / "dsdt.aml");
+    removeFile(files.table());
     RunResult r = runProgram(compiler_, {source.string()}, folder);
     return judgeReport(r.output, r.exitStatus, source.string());
 }

@@ -1,5 +1,5 @@
 // Judging one compiler report against another.
-#include "core/guard/judgement.h"
+#include "core/compile/judgement.h"
 
 #include <map>
 #include <string>

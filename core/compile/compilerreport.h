@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/compile/errornumbers.h"
+
 namespace corvane {
 
 // The compiler stops listing errors after this many; a count at the cap is a
@@ -14,7 +16,7 @@ inline constexpr long kReportedErrorCap = 200;
 
 // The compiler's number for a syntax error. After one, the compiler skips its
 // semantic checks, so the other errors of the text are not listed yet.
-inline constexpr int kSyntaxError = 6126;
+inline constexpr int kSyntaxError = iaslerror::kSyntax;
 
 // What a compiler report says about the text it compiled.
 struct CompileJudgement {

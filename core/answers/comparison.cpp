@@ -1,0 +1,333 @@
+// Comparing answers with the firmware's (see comparison.h).
+#include "core/answers/comparison.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <set>
+#include <sstream>
+
+#include "core/answers/declarations.h"
+#include "core/answers/queries.h"
+#include "core/workfiles.h"
+
+namespace corvane::answers {
+namespace {
+
+constexpr const char* kAbsent = "no such object";
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string l;
+    while (std::getline(in, l)) out.push_back(l);
+    return out;
+}
+
+std::vector<int> hexBytes(const std::string& s) {
+    std::vector<int> out;
+    std::istringstream in(s);
+    std::string tok;
+    while (in >> tok) out.push_back(std::stoi(tok, nullptr, 16));
+    return out;
+}
+
+// A buffer line "[Buffer] Length 1E = 8E 19 ..." -> its head and bytes.
+bool bufferLine(const std::string& line, std::string& head, std::vector<int>& bytes) {
+    const size_t b = line.find("[Buffer] Length ");
+    const size_t eq = line.find(" =", b == std::string::npos ? 0 : b);
+    if (b == std::string::npos || eq == std::string::npos) return false;
+    head = line.substr(0, b);
+    try {
+        bytes = hexBytes(line.substr(eq + 2));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The _OSC methods declared in the texts, as paths the interpreter takes.
+std::vector<std::string> callPaths(const RepairTrace& trace) {
+    std::set<std::string> paths;
+    for (const std::string* text : {&trace.start, &trace.end})
+        for (const auto& d : declarationsOf(*text))
+            if (d.kind == "Method" && d.path.size() >= 4 && d.path.compare(d.path.size() - 4, 4, "_OSC") == 0)
+                paths.insert(d.path);
+    return {paths.begin(), paths.end()};
+}
+
+std::vector<fs::path> withDsdt(const std::vector<fs::path>& firmware, const fs::path& dsdt) {
+    std::vector<fs::path> out{dsdt};
+    out.insert(out.end(), firmware.begin() + 1, firmware.end());
+    return out;
+}
+
+// Runs the interpreter on each table set at once (two at a time at most).
+std::vector<InterpreterRun> askAll(const std::vector<std::vector<fs::path>>& sets, const std::string& script,
+                                   const WhileWaiting& waiting) {
+    std::vector<std::future<InterpreterRun>> running;
+    for (const auto& set : sets)
+        running.push_back(std::async(std::launch::async, [&set, &script] { return askInterpreter(set, script); }));
+    std::vector<InterpreterRun> out;
+    for (auto& r : running) {
+        while (r.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            if (waiting) waiting();
+        out.push_back(r.get());
+    }
+    return out;
+}
+
+// The round trip's table: the disassembly compiled without repairs, or nothing
+// when it does not compile.
+bool compileRoundTrip(const fs::path& compiler, const std::string& text, const QTemporaryDir& dir, fs::path& aml) {
+    if (compiler.empty() || text.empty() || !dir.isValid()) return false;
+    const fs::path folder = fs::path(dir.path().toStdString()) / "roundtrip";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    try {
+        writeFile(WorkingFiles(folder).source(), withLfLineEnds(text));
+    } catch (const FileError&) {
+        return false;
+    }
+    const RunResult r = runProgram(compiler, {WorkingFiles(folder).source().string()}, folder);
+    aml = WorkingFiles(folder).table();
+    return r.exitStatus == 0 && fs::exists(aml);
+}
+
+std::string describe(const std::string& value, const std::string& other) {
+    const auto mine = lines(value), theirs = lines(other);
+    std::string joined;
+    for (const auto& l : mine) {
+        size_t a = l.find_first_not_of(' ');
+        joined += (joined.empty() ? "" : " ") + (a == std::string::npos ? std::string() : l.substr(a));
+    }
+    if (joined.size() <= 110) return joined;
+    // A long answer: its status and type, and the first line that differs.
+    std::string out = mine.empty() ? std::string() : mine[0];
+    if (mine.size() > 1) out += " " + mine[1].substr(std::min(mine[1].find_first_not_of(' '), mine[1].size()));
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (i < theirs.size() && theirs[i] == mine[i]) continue;
+        if (i <= 1) break;
+        std::string l = mine[i].substr(std::min(mine[i].find_first_not_of(' '), mine[i].size()));
+        if (l.size() > 80) l = l.substr(0, 80) + "...";
+        out += " ... line " + std::to_string(i) + ": " + l;
+        break;
+    }
+    if (out.size() > 160) out = out.substr(0, 160) + "...";
+    return out;
+}
+
+std::string queryDescription(const std::string& q) {
+    for (const Query& row : queries())
+        if (q == row.name) return row.description;
+    if (q == "_INI") return "run while the tables load";
+    return "";
+}
+
+}  // namespace
+
+bool roundTripPattern(const std::string& query, const std::string& firmware, const std::string& now,
+                      std::string& why) {
+    const auto a = lines(firmware), b = lines(now);
+    if (a.size() != b.size() || a.empty()) return false;
+    bool changed = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        std::string ha, hb;
+        std::vector<int> x, y;
+        if (!bufferLine(a[i], ha, x) || !bufferLine(b[i], hb, y) || ha != hb) return false;
+        if (query == "_PLD" && x.size() == 16 && y.size() == 20 && std::equal(x.begin(), x.end(), y.begin()) &&
+            y[16] == 0 && y[17] == 0 && y[18] == 0 && y[19] == 0) {
+            why = "a 16-byte _PLD buffer written back as 20 bytes";
+            changed = true;
+            continue;
+        }
+        if (x.size() != y.size()) return false;
+        // Resource descriptors in step: a SerialBus descriptor (0x8E) may go
+        // from revision 1 to revision 2; nothing else may change.
+        bool serial = false;
+        size_t p = 0;
+        while (p < x.size()) {
+            size_t len = 0;
+            if (x[p] & 0x80) {
+                if (p + 2 >= x.size()) break;
+                len = 3 + size_t(x[p + 1] | (x[p + 2] << 8));
+                if (x[p] == 0x8E && p + 3 < x.size() && x[p + 3] == 1 && y[p + 3] == 2) {
+                    x[p + 3] = 2;
+                    serial = true;
+                }
+            } else {
+                len = 1 + size_t(x[p] & 7);
+            }
+            p += len;
+        }
+        if (!serial || x != y) return false;
+        why = "a SerialBus descriptor of revision 1 written back as revision 2";
+        changed = true;
+    }
+    return changed;
+}
+
+std::vector<std::string> Comparison::repairsChangingAnswers() const {
+    std::vector<std::string> out;
+    for (const auto& d : differences)
+        if (d.cause == Difference::Cause::Repair)
+            for (const auto& r : d.repairs)
+                if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    return out;
+}
+
+Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting& waiting) {
+    const auto start = std::chrono::steady_clock::now();
+    Comparison c;
+    auto finish = [&] {
+        c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return c;
+    };
+    if (input.firmware.empty()) {
+        c.problem = "the firmware's table is not at hand";
+        return finish();
+    }
+    const std::string script = interpreterScript(callPaths(input.trace));
+    auto runs = askAll({input.firmware, withDsdt(input.firmware, input.repaired)}, script, waiting);
+    c.interpreterRuns = 2;
+    const InterpreterRun& fw = runs[0];
+    const InterpreterRun& now = runs[1];
+    for (const auto* r : {&fw, &now}) {
+        if (!r->problem.empty() && c.problem.empty())
+            c.problem = (r == &fw ? "the firmware's tables: " : "the repaired table: ") + r->problem;
+    }
+    if (!fw.loaded || !now.loaded) return finish();
+
+    // Compare what both runs answered: a run stopped early answers only the
+    // queries it finished.
+    std::set<std::string> finishedBoth;
+    {
+        const std::set<std::string> a(fw.finished.begin(), fw.finished.end());
+        for (const auto& q : now.finished)
+            if (a.count(q)) finishedBoth.insert(q);
+    }
+    auto asked = [&](const Answer& a, const std::string&) { return a.command.empty() || finishedBoth.count(a.command) > 0; };
+    std::set<std::string> keys;
+    for (const auto& [k, a] : fw.answers)
+        if (asked(a, k)) keys.insert(k);
+    for (const auto& [k, a] : now.answers)
+        if (asked(a, k)) keys.insert(k);
+    for (const auto& key : keys) {
+        auto f = fw.answers.find(key);
+        auto n = now.answers.find(key);
+        // A call the table cannot answer at a path it lacks is no answer either side.
+        const std::string fv = f == fw.answers.end() ? kAbsent : f->second.value;
+        const std::string nv = n == now.answers.end() ? kAbsent : n->second.value;
+        ++c.queries;
+        if (fv == nv) {
+            ++c.same;
+            continue;
+        }
+        Difference d;
+        d.path = key;
+        d.query = f != fw.answers.end() ? f->second.query : n->second.query;
+        d.firmware = fv;
+        d.now = nv;
+        c.differences.push_back(std::move(d));
+    }
+    c.done = true;
+    if (c.differences.empty()) return finish();
+
+    // Attribution: the round trip where it compiles, else the known patterns.
+    QTemporaryDir dir(QDir::tempPath() + "/corvane-answers-XXXXXX");
+    fs::path rtAml;
+    std::optional<InterpreterRun> rt;
+    if (compileRoundTrip(input.compiler, input.trace.start, dir, rtAml)) {
+        rt = std::move(askAll({withDsdt(input.firmware, rtAml)}, script, waiting)[0]);
+        ++c.interpreterRuns;
+    }
+    for (Difference& d : c.differences) {
+        if (rt && rt->loaded) {
+            auto r = rt->answers.find(d.path);
+            const std::string rv = r == rt->answers.end() ? kAbsent : r->second.value;
+            if (rv == d.now) {
+                d.cause = Difference::Cause::RoundTrip;
+                d.why = "the round trip alone answers so";
+                continue;
+            }
+        }
+        if (roundTripPattern(d.query, d.firmware, d.now, d.why)) {
+            d.cause = Difference::Cause::RoundTrip;
+            continue;
+        }
+        if (input.changes == "hack") {
+            d.cause = Difference::Cause::Hack;
+            continue;
+        }
+        d.cause = Difference::Cause::Repair;
+        if (input.trace.valid) {
+            std::string p = d.path;
+            if (p.compare(0, 5, "load ") == 0) p = p.substr(5);
+            if (const size_t sp = p.find(' '); sp != std::string::npos) p.resize(sp);
+            d.repairs = repairsBehind(input.trace, p);
+        }
+    }
+    return finish();
+}
+
+std::string comparisonReport(const Comparison& c) {
+    std::string out;
+    if (!c.done) {
+        return "Compared with the firmware: not done, " + (c.problem.empty() ? std::string("no answers") : c.problem) +
+               ".\n";
+    }
+    out = "Compared with the firmware: answers the same to " + std::to_string(c.same) + " of " +
+          std::to_string(c.queries) + " queries";
+    if (c.differences.empty()) {
+        out += ".\n";
+    } else {
+        out += "; " + std::to_string(c.differences.size()) +
+               (c.differences.size() == 1 ? " answer differs:\n" : " answers differ:\n");
+        for (const auto& d : c.differences) {
+            const std::string what = queryDescription(d.query);
+            out += "  " + d.path + (what.empty() ? "" : " (" + what + ")") + "\n";
+            out += "      firmware: " + describe(d.firmware, d.now) + "\n";
+            out += "      now:      " + describe(d.now, d.firmware) + "\n";
+            std::string behind;
+            switch (d.cause) {
+                case Difference::Cause::RoundTrip: behind = "the disassemble/compile round trip (" + d.why + ")"; break;
+                case Difference::Cause::Hack: behind = "the hacks"; break;
+                case Difference::Cause::Repair: {
+                    if (d.repairs.empty()) {
+                        behind = "a repair (which one was not found)";
+                    } else {
+                        for (const auto& r : d.repairs) behind += (behind.empty() ? "" : ", ") + r;
+                    }
+                    break;
+                }
+            }
+            out += "      behind it: " + behind + "\n";
+        }
+    }
+    if (!c.problem.empty()) out += "Note: " + c.problem + "; the queries it did not finish were not compared.\n";
+    out += "Known limits: hardware registers read as zero; methods that need arguments are not called (only _OSC, "
+           "with fixed capability buffers); the answers say nothing of the code the queries do not reach.\n";
+    return out;
+}
+
+std::string comparisonDetail(const Comparison& c) {
+    std::string out;
+    for (const auto& d : c.differences) {
+        out += d.path + "\n  firmware:\n";
+        for (const auto& l : lines(d.firmware)) out += "    " + l + "\n";
+        out += "  now:\n";
+        for (const auto& l : lines(d.now)) out += "    " + l + "\n";
+    }
+    if (c.done) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "Comparison: %d interpreter runs, %.1f s\n", c.interpreterRuns, c.seconds);
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace corvane::answers

@@ -1,0 +1,68 @@
+// Whether a repaired table answers as the firmware did: the firmware's DSDT and
+// SSDTs and then the repaired DSDT with the same SSDTs are loaded into the
+// interpreter, asked the queries of queries.h, and the answers compared. Each
+// difference is put down to the disassemble/compile round trip or to the
+// repairs behind it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/answers/interpreter.h"
+#include "core/answers/trace.h"
+#include "core/folders.h"
+
+namespace corvane::answers {
+
+struct ComparisonInput {
+    std::vector<fs::path> firmware;  // the firmware's DSDT, then its SSDTs
+    fs::path repaired;               // the compiled repaired DSDT (loaded with the same SSDTs)
+    fs::path compiler;               // compiles the round trip (trace.start); empty: not compiled
+    RepairTrace trace;               // the disassembly, the repairs and the repaired text
+    // What changed the table: "repair" (judged and named) or "hack" (listed).
+    std::string changes = "repair";
+};
+
+struct Difference {
+    enum class Cause { RoundTrip, Repair, Hack };
+    std::string path;      // "\_SB.BAT0._BST"
+    std::string query;     // "_BST"
+    std::string firmware;  // the answers, as in Answer::value; "no such object" when absent
+    std::string now;
+    Cause cause = Cause::Repair;
+    std::vector<std::string> repairs;  // the rows behind it (Cause::Repair), when found
+    std::string why;                   // how the round trip was recognised
+};
+
+struct Comparison {
+    bool done = false;          // the interpreter answered for both table sets
+    std::string problem;        // why not, or what was cut short
+    int queries = 0;            // answers compared
+    int same = 0;
+    std::vector<Difference> differences;
+    int interpreterRuns = 0;
+    double seconds = 0;
+    // The rows behind differences caused by repairs.
+    std::vector<std::string> repairsChangingAnswers() const;
+};
+
+// Compares. `waiting` is called about ten times a second on the calling thread
+// while the interpreter runs. Never throws for a table the interpreter cannot
+// take: the outcome says so.
+Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting& waiting = {});
+
+// The report: one line saying to how many queries the table answers the same,
+// then each difference (object, firmware's answer, new answer, what is behind
+// it), then the known limits. Ends with a line break.
+std::string comparisonReport(const Comparison& c);
+
+// Every difference with both answers in full (for --log).
+std::string comparisonDetail(const Comparison& c);
+
+// Whether `now` is `firmware` as the disassemble/compile round trip writes it
+// again (SerialBus descriptors of revision 1 become revision 2; 16-byte _PLD
+// buffers of revision 1 grow to 20 bytes); `why` says which.
+bool roundTripPattern(const std::string& query, const std::string& firmware, const std::string& now, std::string& why);
+
+}  // namespace corvane::answers

@@ -1,0 +1,61 @@
+// ACPICA's AML interpreter, acpiexec, as a source of answers: it loads a set of
+// tables, runs their _INI and _STA methods as an operating system would, and
+// evaluates the queries of queries.h. Its output is read into answers keyed by
+// object path, with everything that differs from run to run taken out
+// (addresses, AML offsets, messages of the notify thread).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/folders.h"
+#include "core/runner.h"
+
+namespace corvane::answers {
+
+// One object's answer: the status of its evaluation and, when it returned an
+// object, that object as the interpreter shows it, one element a line
+// (buffers as one line of hex bytes).
+struct Answer {
+    std::string query;  // the query that asked (its name segment), or "_INI" for a failure while loading
+    std::string command;  // the interpreter command that asked ("" while loading)
+    std::string value;  // "AE_OK" / "AE_..." status first, then the object's lines
+};
+
+// Answers by object path (name segments without their trailing underscores,
+// "\_SB.PCI0.BAT0._BST"; a call with arguments adds what it was asked,
+// "\_SB.PCI0._OSC (PCI)").
+using Answers = std::map<std::string, Answer>;
+
+struct InterpreterRun {
+    Answers answers;
+    // The queries the interpreter finished (a stopped run answers only some).
+    std::vector<std::string> finished;
+    bool stopped = false;      // stopped at its time limit or output bound
+    bool loaded = false;       // the interpreter loaded the tables at all
+    std::string problem;       // why the run gave no or partial answers
+    double seconds = 0;
+};
+
+// Limits of one interpreter run: a While loop gives up after a second; the
+// whole run is stopped after kRunSeconds and past kOutputBytes of output.
+inline constexpr int kLoopSeconds = 1;
+inline constexpr int kRunSeconds = 25;
+inline constexpr long kOutputBytes = 64L << 20;
+
+// The interpreter program: CORVANE_ACPIEXEC when set, else acpiexec on the
+// PATH, else /usr/bin/acpiexec.
+fs::path interpreterPath();
+
+// Loads `tables` (the DSDT first) and asks `script` (see interpreterScript).
+InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::string& script,
+                              int limitSeconds = kRunSeconds, const WhileWaiting& waiting = {});
+
+// Reads the interpreter's output (exposed for tests).
+InterpreterRun readInterpreterOutput(const std::string& output);
+
+// Object path as the interpreter writes it -> the key used in Answers.
+std::string pathKey(std::string_view interpreterPath);
+
+}  // namespace corvane::answers

@@ -1,0 +1,26 @@
+// The compiler's error numbers that the program reads from its report, by
+// what they say. The numbers are the compiler's own ("Error    6126 - ...").
+#pragma once
+
+namespace corvane::iaslerror {
+
+inline constexpr int kTooFewArguments = 6005;        // "Too few arguments" for a method, by an earlier call
+inline constexpr int kCaseValueRepeated = 6022;      // "Case value already specified"
+inline constexpr int kIdLength = 6033;               // an id string of the wrong length
+inline constexpr int kIdSuffixNotHex = 6035;         // an id string whose suffix is not hex
+inline constexpr int kIdAsterisk = 6061;             // an id string with a leading asterisk
+inline constexpr int kNoReturnValue = 6080;          // "Called method returns no value"
+inline constexpr int kObjectDoesNotExist = 6084;     // "Object does not exist"
+inline constexpr int kNotAMethod = 6086;             // "Not a control method, cannot invoke"
+inline constexpr int kZeroDescriptorUntagged = 6090; // "Min/Max/Length/Gran are all zero, but no resource tag"
+inline constexpr int kMustBeMethod = 6103;           // a reserved name that must be a method
+inline constexpr int kReservedType = 6105;           // "Invalid object type for reserved name"
+inline constexpr int kResultNotUsed = 6114;          // "Result is not used, operator has no effect"
+inline constexpr int kSyntax = 6126;                 // "syntax error": the semantic checks are skipped after one
+inline constexpr int kIdLowerCase = 6136;            // "Non-hex letters must be upper case"
+inline constexpr int kExternalScopeInDsdt = 6148;    // "Illegal open scope on external object from within DSDT"
+inline constexpr int kRecursiveCreator = 6152;       // "Illegal recursive call to method that creates named objects"
+inline constexpr int kMethodLocalExternal = 6163;    // an External of an object a method creates
+inline constexpr int kProcessorUidType = 6167;       // a processor's _UID of the wrong type
+
+}  // namespace corvane::iaslerror

@@ -1,0 +1,218 @@
+// The stages of a run and the engine that runs them (see pipeline.h).
+#include "core/pipeline.h"
+
+#include <sstream>
+
+#include "core/acquire.h"
+#include "core/compile/paircompiler.h"
+#include "core/guard/guard.h"
+#include "core/tables/acquisition.h"
+#include "core/thorough.h"
+#include "core/untouched.h"
+#include "core/workfiles.h"
+#include "repair/pass.h"
+
+namespace corvane {
+
+namespace {
+
+// The repairs a run kept, for the report after the compiler's: shown whatever
+// the verdict, beside the list of those it withdrew.
+std::string appliedReport(const std::vector<repair::LogEntry>& log) {
+    std::string applied;
+    for (const auto& e : log)
+        if (e.note.empty() && e.changes > 0)
+            applied += "    " + e.rule + " (" + std::to_string(e.changes) + (e.changes == 1 ? " place)\n" : " places)\n");
+    return applied.empty() ? std::string() : "Applied repairs:\n" + applied + "\n";
+}
+
+}  // namespace
+
+std::string RunOutcome::windowReport() const {
+    if (end == End::Undisassembled) return "The table could not be disassembled.\n" + shortenReport(disassemblerOutput);
+    if (!repairFailure.empty())
+        return "The repair stopped: " + repairFailure + "\n\n" + appliedReport(log) + tablesReport + repairLog;
+    std::string report = compileReport;
+    if (!notice.empty()) report += "\n" + notice + "\n";
+    report += withdrawn;
+    if (!tablesReport.empty()) report += "\n" + appliedReport(log) + tablesReport + repairLog;
+    return report;
+}
+
+void RunState::end(RunOutcome::End how, const std::string& error, const std::string& message) {
+    ended = true;
+    outcome.end = how;
+    outcome.error = error;
+    outcome.message = message;
+}
+
+void RunState::progress(int done, int total) {
+    sink.progress(done, total, int(PairCompiler::totalRuns() - compilesAtStart));
+}
+
+namespace {
+
+using From = RunRequest::From;
+
+bool thorough(const RunState& s) { return s.request.mode == RepairMode::Thorough; }
+bool going(const RunState& s) { return !s.ended; }
+
+// Compiler programs and input that a run needs, before anything is touched.
+void check(RunState& s) {
+    const RunRequest& r = s.request;
+    const fs::path compiler = compilerPath(r.folders, r.iaslbin);
+    std::error_code ec;
+    if (!fs::exists(compiler, ec)) {
+        std::ostringstream why;
+        why << "the compiler " << compiler << " is missing";
+        return s.end(RunOutcome::End::Refused, why.str());
+    }
+    if (r.from == From::File && !fs::is_regular_file(r.input, ec) && !fs::is_directory(r.input, ec))
+        return s.end(RunOutcome::End::Refused, r.input.string() + " is not a readable file");
+}
+
+// The firmware's SSDTs, and its DSDT as a compiled table beside the
+// disassembly the registry acquisition keeps, so that a later thorough repair
+// of the untouched copy has the machine's tables.
+void keepFirmwareTables(RunState& s) {
+    MachineTables t = readFirmwareTables(s.request.input);
+    if (!t.found()) return;
+    writeFile(s.request.folders.files().untouchedTable(), t.dsdt.bytes);
+    keepSsdts(s.request.folders, t.ssdts);
+    s.tables = std::move(t);
+}
+
+// The plain and guarded runs: the DSDT alone, disassembled into the working text.
+void acquire(RunState& s) {
+    const RunRequest& r = s.request;
+    Acquisition a;
+    if (r.from == From::Untouched) {
+        UntouchedSource u = loadUntouchedSource(r.folders, r.iaslbin);
+        if (!u.found) return s.end(RunOutcome::End::Refused, u.error);
+        s.text = std::move(u.text);
+        s.tables = readWorkingTables(r.folders);
+        return;
+    }
+    a = r.from == From::Firmware ? acquireFirmware(r.folders, r.iaslbin, s.text, r.input)
+                                 : acquireInput(r.folders, r.iaslbin, r.input, s.text);
+    if (!a.error.empty()) return s.end(RunOutcome::End::Refused, a.error);
+    if (!a.notice.empty()) {
+        s.outcome.notes.push_back(a.notice);
+        s.sink.note(a.notice);
+    }
+    if (a.disassembled && a.disassemblerStatus != 0) {
+        s.outcome.disassemblerOutput = a.disassemblerOutput;
+        s.outcome.repairable = false;
+        return s.end(RunOutcome::End::Undisassembled, "the table could not be disassembled");
+    }
+    if (r.from == From::Firmware) keepFirmwareTables(s);
+    else s.tables = readWorkingTables(r.folders);
+}
+
+// The thorough run: the machine's tables, kept in the working folder.
+void readTables(RunState& s) {
+    const RunRequest& r = s.request;
+    MachineTables t = r.from == From::Firmware ? readFirmwareTables(r.input)
+                      : r.from == From::File   ? readMachineTables(r.input)
+                                               : readWorkingTables(r.folders);
+    if (!t.found()) {
+        s.outcome.notes = t.notes;
+        return s.end(RunOutcome::End::Refused, t.error);
+    }
+    if (r.from != From::Untouched) keepMachineTables(r.folders, t);
+    s.tables = std::move(t);
+}
+
+void plainPass(RunState& s) {
+    std::string work = s.text;
+    s.outcome.log = repair::runPass(work);
+    s.text = std::move(work);
+    for (const auto& e : s.outcome.log)
+        if (e.note.empty() && e.changes > 0) s.sink.repaired(e.rule, std::to_string(e.changes) + " places");
+}
+
+void guardedPass(RunState& s) {
+    GuardOutcome o = guardedRepair(s.request.folders, s.request.iaslbin, s.text,
+                                   [&s](int done, int total) { s.progress(done, total); });
+    s.outcome.log = o.log;
+    s.outcome.withdrawn = withdrawnReport(o);
+    for (const auto& e : o.log)
+        if (e.note.empty() && e.changes > 0) s.sink.repaired(e.rule, std::to_string(e.changes) + " places");
+}
+
+void write(RunState& s) {
+    try {
+        writeWorkingText(s.request.folders, s.text);
+    } catch (const FileError& e) {
+        s.end(RunOutcome::End::Stopped, e.what(),
+              std::string("The repaired table could not be written, so it was not compiled:\n") + e.what());
+    }
+}
+
+void compile(RunState& s) {
+    s.outcome.source = s.text;
+    s.progress(0, 0);
+    s.compile = compileWorkingText(s.request.folders, s.request.iaslbin, s.text);
+    s.outcome.end = s.compile.success ? RunOutcome::End::Compiled : RunOutcome::End::NotCompiled;
+    s.outcome.compileReport = s.compile.report;
+    s.outcome.notice = s.compile.notice;
+    if (s.compile.success) {
+        try {
+            s.outcome.table = readFile(s.request.folders.files().table());
+        } catch (const FileError&) {
+            // Nothing to save: the window's save button stays disabled.
+        }
+    }
+}
+
+bool plainOrGuarded(const RunState& s) { return going(s) && !thorough(s); }
+bool plainOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Plain; }
+bool guardedOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Guarded; }
+bool thoroughOnly(const RunState& s) { return going(s) && thorough(s); }
+
+constexpr RunStage kStages[] = {
+    {"check", "makes sure the compiler program and the input are there", going, check},
+    {"acquire", "keeps the untouched copy and disassembles the DSDT alone into the working text", plainOrGuarded,
+     acquire},
+    {"read tables", "reads the machine's DSDT and SSDTs and keeps them in the working folder", thoroughOnly,
+     readTables},
+    {"repair pass", "runs the repair catalogue on the working text", plainOnly, plainPass},
+    {"guarded repair", "runs the repair catalogue, withdrawing every row that adds compiler errors", guardedOnly,
+     guardedPass},
+    {"machine disassembly", "disassembles the DSDT with the machine's SSDTs and inferred argument counts",
+     thoroughOnly, machineDisassembly},
+    {"guarded catalogue", "runs the repair catalogue, withdrawing every repair that adds compiler errors",
+     thoroughOnly, guardedCatalogue},
+    {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",
+     thoroughOnly, compilerGuidedRepairs},
+    {"write", "writes the repaired text as dsdt.dsl with LF line ends", going, write},
+    {"compile", "compiles dsdt.dsl and takes the verdict from the compiler's exit status", going, compile},
+};
+
+}  // namespace
+
+std::span<const RunStage> runStages() { return kStages; }
+
+RunOutcome runPipeline(const RunRequest& request, RunSink& sink, std::span<const RunStage> stages) {
+    RunState s{.request = request, .sink = sink};
+    s.compilesAtStart = PairCompiler::totalRuns();
+    const int count = int(stages.size());
+    for (int i = 0; i < count; ++i) {
+        const RunStage& stage = stages[size_t(i)];
+        if (!stage.applies(s)) continue;
+        sink.stageStarted(stage.name, stage.description, i, count);
+        try {
+            stage.run(s);
+        } catch (const std::exception& e) {
+            if (!s.ended)
+                s.end(RunOutcome::End::Stopped, e.what(), std::string("The ") + stage.name + " stopped: " + e.what());
+        }
+        if (s.ended && s.outcome.stage.empty()) s.outcome.stage = stage.name;
+    }
+    for (const auto& line : s.reportLines) s.outcome.tablesReport += line + "\n";
+    s.outcome.text = std::move(s.text);
+    sink.finished(s.outcome);
+    return std::move(s.outcome);
+}
+
+}  // namespace corvane

@@ -1,0 +1,249 @@
+// The comparison with the firmware's answers, through the real acpiexec and
+// the bundle's iasl64: a repaired table that answers the same, differences in
+// a package's length and in a _CRS length found and put down to the repair
+// behind each, the round trip told apart, and runs that would not end stopped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "core/answers/comparison.h"
+#include "core/answers/declarations.h"
+#include "core/answers/interpreter.h"
+#include "core/runner.h"
+#include "core/workfiles.h"
+#include "repair/pass.h"
+#include "test_folder.h"
+
+namespace corvane::answers {
+namespace {
+
+// A battery whose status package is declared with a count and filled at run
+// time, an embedded controller with its ports, and a loop that never ends.
+const std::string kFirmware =
+    "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"ANSWERS\", 0x00000001)\n"
+    "{\n"
+    "    Scope (\\_SB)\n"
+    "    {\n"
+    "        Device (BAT0)\n"
+    "        {\n"
+    "            Name (_HID, EisaId (\"PNP0C0A\"))\n"
+    "            Name (BST0, Package (0x04) {})\n"
+    "            Method (_BST, 0, NotSerialized)\n"
+    "            {\n"
+    "                Store (0x0BB8, Index (BST0, 0x03))\n"
+    "                Return (BST0)\n"
+    "            }\n"
+    "        }\n"
+    "        Device (EC0)\n"
+    "        {\n"
+    "            Name (_HID, EisaId (\"PNP0C09\"))\n"
+    "            Name (_CRS, ResourceTemplate ()\n"
+    "            {\n"
+    "                IO (Decode16, 0x0062, 0x0062, 0x00, 0x01, )\n"
+    "                IO (Decode16, 0x0066, 0x0066, 0x00, 0x01, )\n"
+    "            })\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+class Answers : public testfolder::InFolder {
+protected:
+    Answers() : InFolder("corvane answers") {}
+
+    fs::path compile(const std::string& name, const std::string& text) {
+        const fs::path folder = dir / name;
+        fs::create_directories(folder);
+        writeFile(folder / "dsdt.dsl", text);
+        const RunResult r = runProgram(compiler(), {(folder / "dsdt.dsl").string()}, folder);
+        EXPECT_EQ(r.exitStatus, 0) << r.output;
+        return folder / "dsdt.aml";
+    }
+    fs::path compiler() const { return testfolder::kResources / "iasl64"; }
+};
+
+TEST_F(Answers, RepairedBatteryPackageAnswersTheSame) {
+    // The catalogue's package rows keep the declared length of a package that
+    // the firmware fills at run time.
+    std::string repaired = kFirmware;
+    repair::runPass(repaired);
+    ASSERT_NE(repaired.find("Name (BST0, Package (0x04) {0x00})"), std::string::npos) << repaired;
+
+    ComparisonInput in;
+    in.firmware = {compile("firmware", kFirmware)};
+    in.repaired = compile("repaired", repaired);
+    in.compiler = compiler();
+    in.trace = traceCatalogue(kFirmware, repaired);
+    EXPECT_TRUE(in.trace.valid);
+    const Comparison c = compareWithFirmware(in);
+    ASSERT_TRUE(c.done) << c.problem;
+    EXPECT_TRUE(c.differences.empty()) << comparisonReport(c);
+    EXPECT_EQ(c.queries, 4);  // two _HID, _BST, _CRS
+    EXPECT_EQ(comparisonReport(c).substr(0, 70),
+              "Compared with the firmware: answers the same to 4 of 4 queries.\nKnown ");
+}
+
+TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
+    // Two repairs, each changing one answer: the package loses its length,
+    // an IO port descriptor gets a length of zero.
+    RepairTrace trace;
+    trace.start = trace.end = kFirmware;
+    addStep(trace, "package-count-dropped",
+            replaced(trace.end, "Name (BST0, Package (0x04) {})", "Name (BST0, Package () {0x00})"));
+    addStep(trace, "io-length-changed",
+            replaced(trace.end, "IO (Decode16, 0x0066, 0x0066, 0x00, 0x01, )", "IO (Decode16, 0x0066, 0x0066, 0x00, 0x00, )"));
+    trace.valid = true;
+
+    ComparisonInput in;
+    in.firmware = {compile("firmware", kFirmware)};
+    in.repaired = compile("repaired", trace.end);
+    in.compiler = compiler();
+    in.trace = trace;
+    const Comparison c = compareWithFirmware(in);
+    ASSERT_TRUE(c.done) << c.problem;
+    EXPECT_EQ(c.queries, 4);
+    EXPECT_EQ(c.same, 2);
+    ASSERT_EQ(c.differences.size(), 2u) << comparisonReport(c);
+
+    const Difference& bst = c.differences[0];
+    EXPECT_EQ(bst.path, "\\_SB.BAT0._BST");
+    EXPECT_EQ(bst.firmware,
+              "AE_OK\n  [Package] Contains 4 Elements:\n    [Integer] = 0000000000000000\n"
+              "    [Integer] = 0000000000000000\n    [Integer] = 0000000000000000\n    [Integer] = 0000000000000BB8");
+    EXPECT_EQ(bst.now, "AE_AML_PACKAGE_LIMIT");
+    EXPECT_EQ(bst.cause, Difference::Cause::Repair);
+    EXPECT_EQ(bst.repairs, std::vector<std::string>{"package-count-dropped"});
+
+    const Difference& crs = c.differences[1];
+    EXPECT_EQ(crs.path, "\\_SB.EC0._CRS");
+    EXPECT_EQ(crs.firmware, "AE_OK\n  [Buffer] Length 12 = 47 01 62 00 62 00 00 01 47 01 66 00 66 00 00 01 79 00");
+    EXPECT_EQ(crs.now, "AE_OK\n  [Buffer] Length 12 = 47 01 62 00 62 00 00 01 47 01 66 00 66 00 00 00 79 00");
+    EXPECT_EQ(crs.repairs, std::vector<std::string>{"io-length-changed"});
+    EXPECT_EQ(c.repairsChangingAnswers(), (std::vector<std::string>{"package-count-dropped", "io-length-changed"}));
+
+    const std::string report = comparisonReport(c);
+    EXPECT_NE(report.find("Compared with the firmware: answers the same to 2 of 4 queries; 2 answers differ:\n"
+                          "  \\_SB.BAT0._BST (battery status)\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("      now:      AE_AML_PACKAGE_LIMIT\n      behind it: package-count-dropped\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(Answers, EndlessLoopsAreCutShort) {
+    // A While that never ends gives up after the interpreter's loop limit, the
+    // same on both sides.
+    const std::string looping = replaced(kFirmware, "Name (_HID, EisaId (\"PNP0C09\"))",
+                                         "Name (_HID, EisaId (\"PNP0C09\"))\n"
+                                         "            Method (_STA, 0, NotSerialized)\n"
+                                         "            {\n"
+                                         "                Local0 = One\n"
+                                         "                While (Local0) { Local0 = One }\n"
+                                         "                Return (0x0F)\n"
+                                         "            }");
+    ComparisonInput in;
+    in.firmware = {compile("firmware", looping)};
+    in.repaired = compile("repaired", looping);
+    const auto start = std::chrono::steady_clock::now();
+    const Comparison c = compareWithFirmware(in);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kRunSeconds));
+    ASSERT_TRUE(c.done) << c.problem;
+    EXPECT_TRUE(c.differences.empty()) << comparisonReport(c);
+
+    // An interpreter that never ends at all is stopped at the run's limit.
+    const fs::path stuck = dir / "stuck";
+    writeFile(stuck, "#!/bin/sh\necho 'ACPI table initialization:'\nwhile :; do sleep 1; done\n");
+    fs::permissions(stuck, fs::perms::owner_all);
+    ::setenv("CORVANE_ACPIEXEC", stuck.c_str(), 1);
+    const InterpreterRun run = askInterpreter({in.firmware}, "All _STA\nquit\n", 2);
+    ::unsetenv("CORVANE_ACPIEXEC");
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.problem, "the interpreter did not finish within 2 seconds and was stopped");
+    EXPECT_TRUE(run.finished.empty());
+}
+
+TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
+    const std::string out =
+        "ACPI table initialization:\n"
+        "ACPI Error: Method execution failed \\_SB.PCI0._INI due to previous error (AE_AML_PACKAGE_LIMIT) (20200925/uteval-68)\n"
+        "- All _PRW\n"
+        "Executing all objects with NameSeg: _PRW\n"
+        "\\_SB_.PCI0.XHC_._PRW             returned AE_OK\n"
+        "Evaluation of \\_SB_.PCI0.XHC_._PRW returned object 0x7f8594001e00, external buffer length A0\n"
+        "  [Package] Contains 2 Elements:\n"
+        "    [Object Reference] = 0x55b4b7b33a50 <Node>            Name PCI0 Device\n"
+        "ACPI Exec: Global:    Received a Device Notify on [IETM] 0x562b66fcd330 Value 0x88 (Device-Specific)\n"
+        "    [Buffer] Length 14 = \n"
+        "    0000: 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00  // ........i.......\n"
+        "    0010: 00 00 00 00                                      // ....\n"
+        "\n"
+        "\\_SB_.PCI0.EHC1._PRW             returned AE_AML_PACKAGE_LIMIT\n"
+        "Evaluated 2 names in the namespace\n"
+        "- Evaluate \\_SB.PCI0._OSC (5B 4D DB 33 F7 1F 1C 40 96 57 74 41 C0 3D D7 66) 1 3 (01 00 00 00)\n"
+        "Evaluating \\_SB.PCI0._OSC\n"
+        "Evaluation of \\_SB.PCI0._OSC failed with status AE_AML_BUFFER_LIMIT\n"
+        "- All _STA\n"
+        "\\_SB_.PCI0._STA             returned AE_OK\n";  // stopped before the end
+    const InterpreterRun run = readInterpreterOutput(out);
+    EXPECT_TRUE(run.loaded);
+    ASSERT_EQ(run.answers.size(), 5u);
+    EXPECT_EQ(run.answers.at("load \\_SB.PCI0._INI").value, "AE_AML_PACKAGE_LIMIT");
+    EXPECT_EQ(run.answers.at("\\_SB.PCI0.XHC._PRW").value,
+              "AE_OK\n  [Package] Contains 2 Elements:\n    [Object Reference] = <Node>            Name PCI0 Device\n"
+              "    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00 00 00 00 00");
+    EXPECT_EQ(run.answers.at("\\_SB.PCI0.EHC1._PRW").value, "AE_AML_PACKAGE_LIMIT");
+    EXPECT_EQ(run.answers.at("\\_SB.PCI0._OSC (PCI)").value, "AE_AML_BUFFER_LIMIT");
+    EXPECT_EQ(run.finished.size(), 2u);  // the _STA query was cut short
+}
+
+TEST(RoundTripPatterns, KnownRewritesOfTheRoundTripAndNothingElse) {
+    const struct {
+        const char* what;
+        const char* query;
+        const char* firmware;
+        const char* now;
+        bool roundTrip;
+    } cases[] = {
+        {"_PLD of 16 bytes grows to 20", "_PLD",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00 00 00 00 00",
+         true},
+        {"_PLD that changes its bytes", "_PLD",
+         "AE_OK\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00",
+         "AE_OK\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 04 00 00 00 00 00 00 00", false},
+        {"SerialBus revision 1 becomes 2", "_CRS",
+         "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 01 8E 01 00 01 79 00",
+         "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 01 8E 01 00 02 79 00", true},
+        {"an IO length beside it is no round trip", "_CRS",
+         "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 01 8E 01 00 01 79 00",
+         "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 00 8E 01 00 02 79 00", false},
+        {"a status", "_STA", "AE_OK\n  [Integer] = 000000000000000F", "AE_NOT_FOUND", false},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(roundTripPattern(c.query, c.firmware, c.now, why), c.roundTrip) << c.what;
+    }
+}
+
+TEST(Declarations, PathsOfScopesAndNames) {
+    const std::string asl =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"A\", \"B\", 1)\n{\n"
+        "    Scope (\\_SB.PCI0) { Device (EC0_) { Name (_HID, \"X\") /* Device (NOT1) */ } }\n"
+        "    Scope (_SB) { Method (_OSC, 4, NotSerialized) { Name (T_0, Package () { \"}\" }) } }\n"
+        "    Device (\\_SB.PCI0.LPCB) { Scope (^^_TZ) { Name (TZ0, One) } }\n}\n";
+    std::vector<std::string> paths;
+    for (const auto& d : declarationsOf(asl)) paths.push_back(d.kind + " " + d.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Scope \\_SB.PCI0", "Device \\_SB.PCI0.EC0", "Name \\_SB.PCI0.EC0._HID",
+                                               "Scope \\_SB", "Method \\_SB._OSC", "Name \\_SB._OSC.T_0",
+                                               "Device \\_SB.PCI0.LPCB", "Scope \\_SB._TZ", "Name \\_SB._TZ.TZ0"}));
+}
+
+}  // namespace
+}  // namespace corvane::answers

@@ -1,0 +1,131 @@
+// The run's pipeline as its front ends see it through a sink: the stages that
+// apply run in order, and a run that cannot go on stops at the stage that
+// found out, running none after it.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/pipeline.h"
+#include "core/workfiles.h"
+#include "test_folder.h"
+
+namespace corvane {
+namespace {
+
+const fs::path kFixtures = CORVANE_FIXTURES;
+
+// Records what a run tells it.
+class RecordingSink : public RunSink {
+public:
+    void stageStarted(const char* name, const char*, int, int) override { stages.push_back(name); }
+    void progress(int, int, int compiles) override { lastCompiles = compiles; }
+    void finished(const RunOutcome& o) override {
+        ++finishedCalls;
+        end = o.end;
+    }
+    std::vector<std::string> stages;
+    int lastCompiles = -1;
+    int finishedCalls = 0;
+    RunOutcome::End end = RunOutcome::End::Stopped;
+};
+
+class Pipeline : public testfolder::InFolder {
+protected:
+    Pipeline() : InFolder("corvane pipeline") {}
+    RunRequest request(const fs::path& input, RepairMode mode) const {
+        RunRequest r;
+        r.input = input;
+        r.mode = mode;
+        r.folders = Folders{testfolder::kResources, dir / "work"};
+        r.iaslbin = "iasl64";
+        return r;
+    }
+};
+
+TEST_F(Pipeline, StagesRunInOrderToTheVerdict) {
+    fs::copy_file(kFixtures / "warnings.dsl", dir / "good.dsl");
+    struct Case {
+        RepairMode mode;
+        std::vector<std::string> stages;
+    } cases[] = {
+        {RepairMode::Plain, {"check", "acquire", "repair pass", "write", "compile"}},
+        {RepairMode::Guarded, {"check", "acquire", "guarded repair", "write", "compile"}},
+        {RepairMode::Thorough,
+         {"check", "read tables", "machine disassembly", "guarded catalogue", "compiler-guided repairs", "write",
+          "compile"}},
+    };
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        const RunOutcome o = runPipeline(request(dir / "good.dsl", c.mode), sink);
+        EXPECT_EQ(sink.stages, c.stages);
+        EXPECT_EQ(o.end, RunOutcome::End::Compiled) << o.windowReport();
+        EXPECT_EQ(sink.finishedCalls, 1);
+        EXPECT_EQ(sink.end, RunOutcome::End::Compiled);
+        EXPECT_EQ(o.exitStatus(), 0);
+        EXPECT_TRUE(fs::exists(dir / "work" / "dsdt.aml"));
+        EXPECT_NE(o.compileReport.find("Compilation successful"), std::string::npos) << o.compileReport;
+        if (c.mode != RepairMode::Plain) {
+            EXPECT_GT(sink.lastCompiles, 0);
+        }
+    }
+}
+
+TEST_F(Pipeline, ARunThatCannotGoOnStopsAtTheStageThatFoundOut) {
+    writeFile(dir / "empty.dsl", "");
+    struct Case {
+        const char* name;
+        fs::path input;
+        std::string iaslbin;
+        const char* stoppedAt;
+        std::vector<std::string> stages;
+        RunOutcome::End end;
+        const char* says;
+    } cases[] = {
+        {"missing compiler", kFixtures / "warnings.dsl", "iasl99", "check", {"check"}, RunOutcome::End::Refused,
+         "is missing"},
+        {"missing input", dir / "absent.dsl", "iasl64", "check", {"check"}, RunOutcome::End::Refused,
+         "is not a readable file"},
+        {"empty input", dir / "empty.dsl", "iasl64", "acquire", {"check", "acquire"}, RunOutcome::End::Refused,
+         "the file is empty"},
+    };
+    for (const auto& c : cases) {
+        // The last run's results stay when the input is refused.
+        fs::create_directories(dir / "work");
+        writeFile(dir / "work" / "dsdt.aml", "the last result");
+        RunRequest r = request(c.input, RepairMode::Plain);
+        r.iaslbin = c.iaslbin;
+        RecordingSink sink;
+        const RunOutcome o = runPipeline(r, sink);
+        EXPECT_EQ(sink.stages, c.stages) << c.name;
+        EXPECT_EQ(o.stage, c.stoppedAt) << c.name;
+        EXPECT_EQ(o.end, c.end) << c.name;
+        EXPECT_EQ(o.exitStatus(), 2) << c.name;
+        EXPECT_NE(o.error.find(c.says), std::string::npos) << c.name << ": " << o.error;
+        EXPECT_EQ(readFile(dir / "work" / "dsdt.aml"), "the last result") << c.name;
+        EXPECT_EQ(sink.finishedCalls, 1) << c.name;
+    }
+}
+
+TEST_F(Pipeline, AStageThatThrowsStopsTheRunAndNoLaterStageRuns) {
+    static std::vector<std::string> ran;
+    ran.clear();
+    static constexpr auto always = [](const RunState& s) { return !s.ended; };
+    const RunStage stages[] = {
+        {"first", "", always, [](RunState&) { ran.push_back("first"); }},
+        {"second", "", always, [](RunState&) { throw std::runtime_error("disk full"); }},
+        {"third", "", always, [](RunState&) { ran.push_back("third"); }},
+    };
+    RecordingSink sink;
+    const RunOutcome o = runPipeline(request(dir / "x.dsl", RepairMode::Plain), sink, stages);
+    EXPECT_EQ(ran, std::vector<std::string>{"first"});
+    EXPECT_EQ(sink.stages, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(o.end, RunOutcome::End::Stopped);
+    EXPECT_EQ(o.stage, "second");
+    EXPECT_EQ(o.error, "disk full");
+    EXPECT_EQ(o.message, "The second stopped: disk full");
+}
+
+}  // namespace
+}  // namespace corvane
