@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "core/shownname.h"
+
 Arguments::Arguments(std::initializer_list<ArgumentOption> options) : options_(options) {
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const ArgumentOption& o : options_) {
@@ -31,7 +33,7 @@ std::string Arguments::parse(const std::vector<std::string>& args) {
         if (a == "--") break;
         if (a.size() < 2 || a[0] != '-') continue;
         const ArgumentOption* o = find(a);
-        if (!o) return "unknown option " + a;
+        if (!o) return "unknown option " + corvane::shownName(a);
         if (!o->valueNeeds || a.find('=') != std::string::npos) continue;
         if (i + 1 >= args.size()) return a + " needs " + o->valueNeeds;
         ++i;  // the value, whatever it looks like

@@ -11,6 +11,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/hacks/hackpass.h"
+#include "core/shownname.h"
 
 namespace {
 
@@ -72,12 +73,12 @@ int cmdHack(std::vector<std::string> args) {
         if (workdir) Folders::setWorkingOverride(fs::absolute(*workdir));
         f = Folders::fromExecutable();
         if (!fs::is_directory(f.resources)) {
-            std::cerr << "corvane-cli: the resource folder " << f.resources << " is missing\n";
+            std::cerr << "corvane-cli: the resource folder " << shownName(f.resources) << " is missing\n";
             return 2;
         }
         iaslbin = readCompilerSetting(f);
         if (!fs::exists(compilerPath(f, iaslbin))) {
-            std::cerr << "corvane-cli: the compiler " << compilerPath(f, iaslbin) << " is missing\n";
+            std::cerr << "corvane-cli: the compiler " << shownName(compilerPath(f, iaslbin)) << " is missing\n";
             return 2;
         }
     }
@@ -107,6 +108,6 @@ int cmdHack(std::vector<std::string> args) {
     }
     CompileOutcome o = compileHacked(f, iaslbin);
     printCompileReport(info, o);
-    info << (o.success ? "Compiled: " : "Did not compile: ") << f.working.string() << "\n";
+    info << (o.success ? "Compiled: " : "Did not compile: ") << shownName(f.working) << "\n";
     return o.success ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "core/acquire.h"
 #include "core/pipeline.h"
+#include "core/shownname.h"
 #include "core/version.h"
 #include "core/workfiles.h"
 #include "repair/engine.h"
@@ -175,7 +176,7 @@ int printOutcome(const RunRequest& r, const RunOutcome& o, bool log, const TakeH
     } else {
         printNotes(o.log);
     }
-    const std::string where = r.folders.working.string();
+    const std::string where = shownName(r.folders.working);
     if (!o.repairFailure.empty()) {
         std::cout << o.tablesReport << o.repairFailure << "\n";
         std::cout << "Did not compile: " << where << "\n";
@@ -207,17 +208,11 @@ int cmdFix(std::vector<std::string> args) {
     const std::vector<std::string> files = a.positional();
     const std::optional<std::string> output = a.value("output"), overrideArchivePath = a.value("override");
     if (firmware ? !files.empty() : files.size() != 1) return usageError("fix needs one FILE or --firmware");
-    // What fix writes never replaces its input.
-    for (const auto* out : {&output, &overrideArchivePath}) {
-        std::error_code same;
-        if (*out && !firmware && fs::equivalent(**out, files[0], same))
-            return usageError(**out + " is the input file; choose another name to write to");
-    }
     if (auto workdir = a.value("workdir")) Folders::setWorkingOverride(fs::absolute(*workdir));
     RunRequest r;
     r.folders = Folders::fromExecutable();
     if (!fs::is_directory(r.folders.resources)) {
-        std::cerr << "corvane-cli: the resource folder " << r.folders.resources << " is missing\n";
+        std::cerr << "corvane-cli: the resource folder " << shownName(r.folders.resources) << " is missing\n";
         return 2;
     }
     WorkingFolderLock lock(r.folders.working);  // held until the verdict
@@ -282,5 +277,5 @@ int main(int argc, char** argv) {
         std::cerr << "corvane-cli: " << e.what() << "\n";
         return 2;
     }
-    return usageError("unknown command " + cmd);
+    return usageError("unknown command " + shownName(cmd));
 }

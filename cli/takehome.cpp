@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "core/override.h"
+#include "core/shownname.h"
 
 bool writeTakeHome(const TakeHome& home, const corvane::Folders& f, const std::string* repaired, bool compiled) {
     bool written = true;
@@ -11,7 +12,7 @@ bool writeTakeHome(const TakeHome& home, const corvane::Folders& f, const std::s
         if (!repaired) {
             std::cerr << "corvane-cli: no repaired source was written: the run made none\n";
         } else if ((written = writeOutput(*home.source, *repaired))) {
-            std::cout << "Repaired source: " << *home.source << "\n";
+            std::cout << "Repaired source: " << corvane::shownName(*home.source) << "\n";
         }
     }
     if (home.archive) {
@@ -20,7 +21,7 @@ bool writeTakeHome(const TakeHome& home, const corvane::Folders& f, const std::s
         } else {
             try {
                 corvane::writeOverrideArchive(f.files().table(), *home.archive);
-                std::cout << "Override archive: " << *home.archive << "\n";
+                std::cout << "Override archive: " << corvane::shownName(*home.archive) << "\n";
             } catch (const std::exception& e) {
                 std::cerr << "corvane-cli: no override archive was written: " << e.what() << "\n";
                 written = false;

@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "core/acpitable.h"
+#include "core/outputs.h"
 #include "core/workfiles.h"
 #include "cli/commands.h"
 
@@ -26,7 +27,7 @@ bool writeOutput(const std::string& name, const std::string& text) {
         return static_cast<bool>(std::cout);
     }
     try {
-        writeFile(name, lf);
+        saveFile(name, lf);
         return true;
     } catch (const FileError& e) {
         std::cerr << "corvane-cli: " << e.what() << "\n";

@@ -34,7 +34,11 @@ std::optional<TableHeader> readTableHeader(std::string_view b) {
 }
 
 std::string tableProblem(std::string_view bytes, std::string_view signature) {
-    if (bytes.empty()) return "the file is empty";
+    return headerProblem(bytes, bytes.size(), signature);
+}
+
+std::string headerProblem(std::string_view bytes, std::uint64_t size, std::string_view signature) {
+    if (size == 0) return "the file is empty";
     auto h = readTableHeader(bytes);
     // Real signatures are capitals, digits and underscores; any other text
     // that happens to be long enough is no header.
@@ -46,9 +50,16 @@ std::string tableProblem(std::string_view bytes, std::string_view signature) {
     if (!wanted)
         return "the file is a table of signature " + h->signature + ", not " +
                (signature.empty() ? std::string("a DSDT or SSDT") : "a " + std::string(signature));
-    if (h->length < kTableHeaderSize || h->length != bytes.size())
-        return "the table's header declares " + std::to_string(h->length) + " bytes, but the file holds " +
-               std::to_string(bytes.size());
+    return lengthProblem(h->length, size, "the file");
+}
+
+std::string lengthProblem(std::uint32_t declared, std::uint64_t held, std::string_view holder) {
+    if (declared < kTableHeaderSize)
+        return "the table's header declares a length of " + std::to_string(declared) +
+               " bytes, less than the " + std::to_string(kTableHeaderSize) + " bytes of the header itself";
+    if (declared != held)
+        return "the table's header declares " + std::to_string(declared) + " bytes, but " + std::string(holder) +
+               " holds " + std::to_string(held);
     return {};
 }
 

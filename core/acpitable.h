@@ -35,6 +35,12 @@ std::optional<TableHeader> readTableHeader(std::string_view bytes);
 // signature, a declared length that disagrees with the size. A bad checksum is
 // no reason: firmware tables with a wrong checksum load all the same.
 std::string tableProblem(std::string_view bytes, std::string_view signature = {});
+// The same from the start of a file (at least its header) and the file's size:
+// checked before a body is read.
+std::string headerProblem(std::string_view start, std::uint64_t size, std::string_view signature = {});
+// Why a declared length does not fit `held` bytes of `holder` ("the file",
+// "the dump"): shorter than a header, or not the same. Empty when it fits.
+std::string lengthProblem(std::uint32_t declared, std::uint64_t held, std::string_view holder);
 
 // The byte that makes the sum of all bytes of the table zero, with the
 // checksum byte itself counted as zero.

@@ -8,6 +8,7 @@
 
 #include "core/acpitable.h"
 #include "core/compiler.h"
+#include "core/shownname.h"
 #include "core/workfiles.h"
 
 namespace corvane {
@@ -26,14 +27,14 @@ fs::path firmwareTablePath() {
 
 std::string compiledTableProblem(const fs::path& input, const std::string& bytes, std::string_view signature) {
     std::string problem = tableProblem(bytes, signature);
-    return problem.empty() ? problem : input.string() + " cannot be repaired: " + problem + ".";
+    return problem.empty() ? problem : shownName(input) + " cannot be repaired: " + problem + ".";
 }
 
 std::string firmwareDsdtProblem(const fs::path& table, bool readable, const std::string& bytes) {
     if (!readable)
-        return "The firmware´s DSDT could not be read from " + table.string() +
+        return "The firmware´s DSDT could not be read from " + shownName(table) +
                ". Reading it needs administrator rights (run as root) and a machine with ACPI.";
-    if (bytes.empty()) return "The firmware´s DSDT at " + table.string() + " is empty.";
+    if (bytes.empty()) return "The firmware´s DSDT at " + shownName(table) + " is empty.";
     return compiledTableProblem(table, bytes, "DSDT");
 }
 
@@ -42,7 +43,7 @@ namespace {
 // Why `bytes` from `input` cannot be a run's input, or empty.
 std::string inputProblem(const fs::path& input, const std::string& bytes, bool compiled) {
     if (compiled) return compiledTableProblem(input, bytes);
-    return bytes.empty() ? input.string() + " cannot be repaired: the file is empty." : "";
+    return bytes.empty() ? shownName(input) + " cannot be repaired: the file is empty." : "";
 }
 
 // When the input is one of the working folder's own files the run replaces
@@ -51,7 +52,7 @@ std::string workingFileNotice(const Folders& f, const fs::path& input, const cha
     std::error_code ec;
     for (const char* name : WorkingFiles::kCleared)
         if (fs::equivalent(input, f.work(name), ec))
-            return input.string() + " is one of the working folder's own files; its bytes are kept as " +
+            return shownName(input) + " is one of the working folder's own files; its bytes are kept as " +
                    untouched + ".";
     return {};
 }

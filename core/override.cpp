@@ -5,13 +5,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <limits>
 #include <memory>
 
 #include "core/acpitable.h"
+#include "core/outputs.h"
 #include "core/workfiles.h"
 
 namespace corvane {
@@ -90,12 +88,7 @@ std::string overrideArchive(std::string_view compiled) {
 }
 
 void writeOverrideArchive(const fs::path& table, const fs::path& archive) {
-    const std::string bytes = overrideArchive(readFile(table));
-    QSaveFile out(QFile::decodeName(QByteArray::fromStdString(archive.string())));
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !out.commit())
-        throw FileError("cannot write " + archive.string() + ": " + out.errorString().toStdString());
+    saveFile(archive, overrideArchive(readFile(table)));
 }
 
 }  // namespace corvane

@@ -31,9 +31,9 @@ std::string upgradedTable(std::string_view compiled);
 // kernel/firmware/acpi and the upgraded table, in this order.
 std::string overrideArchive(std::string_view compiled);
 
-// Reads the compiled table `table` and writes its archive to `archive`
-// (replacing it only once the archive is whole). Throws FileError or
-// OverrideError.
+// Reads the compiled table `table` and writes its archive to `archive` as
+// saveFile does (a regular file is replaced only once the archive is whole, a
+// device or FIFO is written in place). Throws FileError or OverrideError.
 void writeOverrideArchive(const fs::path& table, const fs::path& archive);
 
 }  // namespace corvane

@@ -1,11 +1,12 @@
 // The stages of a run and the engine that runs them (see pipeline.h).
 #include "core/pipeline.h"
 
-#include <sstream>
 
 #include "core/acquire.h"
 #include "core/compile/paircompiler.h"
 #include "core/guard/guard.h"
+#include "core/outputs.h"
+#include "core/shownname.h"
 #include "core/tables/acquisition.h"
 #include "core/thorough.h"
 #include "core/untouched.h"
@@ -57,18 +58,23 @@ using From = RunRequest::From;
 bool thorough(const RunState& s) { return s.request.mode == RepairMode::Thorough; }
 bool going(const RunState& s) { return !s.ended; }
 
-// Compiler programs and input that a run needs, before anything is touched.
+// Compiler programs and input that a run needs, and outputs that replace
+// nothing it reads or keeps, before anything is touched.
 void check(RunState& s) {
     const RunRequest& r = s.request;
     const fs::path compiler = compilerPath(r.folders, r.iaslbin);
     std::error_code ec;
-    if (!fs::exists(compiler, ec)) {
-        std::ostringstream why;
-        why << "the compiler " << compiler << " is missing";
-        return s.end(RunOutcome::End::Refused, why.str());
-    }
+    if (!fs::exists(compiler, ec)) return s.end(RunOutcome::End::Refused, "the compiler " + shownName(compiler) + " is missing");
     if (r.from == From::File && !fs::is_regular_file(r.input, ec) && !fs::is_directory(r.input, ec))
-        return s.end(RunOutcome::End::Refused, r.input.string() + " is not a readable file");
+        return s.end(RunOutcome::End::Refused, shownName(r.input) + " is not a readable file");
+    std::vector<RunOutput> outputs;
+    if (r.sourceOutput) outputs.push_back({"-o", *r.sourceOutput});
+    if (r.archiveOutput) outputs.push_back({"--override", *r.archiveOutput});
+    const std::vector<fs::path> inputs = r.from == From::File       ? inputFiles(r.input)
+                                         : r.from == From::Firmware ? firmwareInputFiles(r.input)
+                                                                    : std::vector<fs::path>{};
+    if (std::string why = outputProblem(outputs, inputs, r.folders.working); !why.empty())
+        return s.end(RunOutcome::End::Refused, why);
 }
 
 // The firmware's SSDTs, and its DSDT as a compiled table beside the

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "core/shownname.h"
+
 namespace corvane {
 
 namespace {
@@ -43,7 +45,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     for (const auto& a : args) list << QFile::decodeName(QByteArray::fromStdString(a));
     p.start(QFile::decodeName(QByteArray::fromStdString(program.string())), list);
     if (!p.waitForStarted(-1)) {
-        return {127, program.string() + ": cannot be started: " + p.errorString().toStdString() + "\n"};
+        return {127, shownName(program) + ": cannot be started: " + p.errorString().toStdString() + "\n"};
     }
     if (input) p.write(input->data(), qint64(input->size()));
     p.closeWriteChannel();  // written out once the pipe takes it, then closed

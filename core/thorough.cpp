@@ -9,6 +9,7 @@
 #include "core/reportrepair/rounds.h"
 #include "core/tables/disassembly.h"
 #include "core/workfiles.h"
+#include "repair/pass.h"
 
 namespace corvane {
 namespace {
@@ -96,9 +97,10 @@ void guardedCatalogue(RunState& s) {
         const auto start = std::chrono::steady_clock::now();
         auto progress = [&s](int done, int total) { s.progress(done, total); };
         const Folders& f = s.request.folders;
-        // The disassembly stage's report on the text spares the guard its first compile.
-        GuardOutcome o = s.lastReport ? guardedRepair(f, s.request.iaslbin, s.text, *s.lastReport, progress)
-                                      : guardedRepair(f, s.request.iaslbin, s.text, progress);
+        // The disassembly stage's report on the text spares the guard its first compile; rows
+        // whose effect changes values the compiler accepts are left out without a compile.
+        GuardOutcome o = guardedRepair(f, s.request.iaslbin, s.text, s.lastReport, repair::passOrder(),
+                                       thoroughForesight(), progress);
         s.outcome.log.insert(s.outcome.log.end(), o.log.begin(), o.log.end());
         for (const auto& e : o.log)
             if (e.note.empty() && e.changes > 0) s.sink.repaired(e.rule, std::to_string(e.changes) + " places");
@@ -118,9 +120,13 @@ void compilerGuidedRepairs(RunState& s) {
                                                       [&s](int done, int total) { s.progress(done, total); });
         for (const auto& e : o.applied) s.sink.repaired(e.repair, "line " + std::to_string(e.line));
         s.outcome.repairLog = reportRepairLog(o);
-        s.reportLines.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
-                                std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
-                                " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
+        std::string line = "Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
+                           std::to_string(o.withdrawnChanges) + " withdrawn, " + std::to_string(o.rounds) +
+                           " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start);
+        if (!o.withdrawnRows.empty())
+            line += ", " + std::to_string(o.withdrawnRows.size()) + " rows withdrawn for this table";
+        if (o.budgetSpent) line += ", compile budget spent";
+        s.reportLines.push_back(line);
     });
 }
 

@@ -7,28 +7,30 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/shownname.h"
+
 namespace corvane {
 
 std::string readFile(const fs::path& p, std::size_t limit) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("cannot read " + p.string() + ": " + std::strerror(errno));
+    if (fd < 0) throw FileError("cannot read " + shownName(p) + ": " + std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw FileError(p.string() + " is a folder, not a file");
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw FileError(shownName(p) + " is a folder, not a file");
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError("cannot read " + p.string() + ": " + std::strerror(errno));
+            throw FileError("cannot read " + shownName(p) + ": " + std::strerror(errno));
         }
         if (n == 0) break;
         if (bytes.size() + std::size_t(n) > limit)
-            throw FileError(p.string() + " is too large: more than " + std::to_string(limit) + " bytes");
+            throw FileError(shownName(p) + " is too large: more than " + std::to_string(limit) + " bytes");
         bytes.append(buffer, std::size_t(n));
     }
     return bytes;
@@ -36,7 +38,7 @@ std::string readFile(const fs::path& p, std::size_t limit) {
 
 void writeFile(const fs::path& p, std::string_view bytes) {
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw FileError("cannot write " + p.string() + ": " + std::strerror(errno));
+    if (fd < 0) throw FileError("cannot write " + shownName(p) + ": " + std::strerror(errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -44,11 +46,11 @@ void writeFile(const fs::path& p, std::string_view bytes) {
         if (n <= 0) {
             const int e = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            throw FileError("cannot write " + p.string() + ": " + std::strerror(e));
+            throw FileError("cannot write " + shownName(p) + ": " + std::strerror(e));
         }
         done += std::size_t(n);
     }
-    if (::close(fd) != 0) throw FileError("cannot write " + p.string() + ": " + std::strerror(errno));
+    if (::close(fd) != 0) throw FileError("cannot write " + shownName(p) + ": " + std::strerror(errno));
 }
 
 void removeFile(const fs::path& p) {

@@ -10,22 +10,24 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/shownname.h"
+
 namespace corvane {
 
 WorkingFolderLock::WorkingFolderLock(const fs::path& dir) : folder(dir) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        why = "The working folder " + folder.string() + " cannot be created: " + ec.message();
+        why = "The working folder " + shownName(folder) + " cannot be created: " + ec.message();
         return;
     }
     fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        why = "The working folder " + folder.string() + " cannot be opened: " + std::strerror(errno);
+        why = "The working folder " + shownName(folder) + " cannot be opened: " + std::strerror(errno);
         return;
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        why = "The working folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+        why = "The working folder " + shownName(folder) + " cannot be written: " + std::strerror(errno);
 }
 
 WorkingFolderLock::~WorkingFolderLock() {
@@ -41,7 +43,7 @@ bool WorkingFolderLock::tryLock() {
     }
     if (rc == 0) return locked = true;
     if (errno != EWOULDBLOCK)
-        why = "The working folder " + folder.string() + " cannot be locked: " + std::strerror(errno);
+        why = "The working folder " + shownName(folder) + " cannot be locked: " + std::strerror(errno);
     return false;
 }
 
@@ -52,7 +54,7 @@ bool WorkingFolderLock::lock() {
     while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
     if (rc == 0) return locked = true;
-    why = "The working folder " + folder.string() + " cannot be locked: " + std::strerror(errno);
+    why = "The working folder " + shownName(folder) + " cannot be locked: " + std::strerror(errno);
     return false;
 }
 

@@ -38,6 +38,7 @@
 
 #include "core/acpitable.h"
 #include "core/layout.h"
+#include "core/shownname.h"
 
 namespace fs = std::filesystem;
 
@@ -139,9 +140,9 @@ int incomplete(const fs::path& file, const std::string& what) {
     fs::remove(file, ec);  // a part of an output is never left to be taken for one
     const std::string why = writeProblem(fs::absolute(file).parent_path());
     if (!why.empty())
-        std::printf("\n%s was not written whole: %s.\n", file.c_str(), why.c_str());
+        std::printf("\n%s was not written whole: %s.\n", corvane::shownName(file).c_str(), why.c_str());
     else
-        std::printf("\n%s is incomplete: %s.\n", file.c_str(), what.c_str());
+        std::printf("\n%s is incomplete: %s.\n", corvane::shownName(file).c_str(), what.c_str());
     return 1;
 }
 
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::current_path(in.parent_path(), ec);
         if (ec) {
-            std::fprintf(stderr, "cannot enter %s: %s\n", in.parent_path().c_str(), ec.message().c_str());
+            std::fprintf(stderr, "cannot enter %s: %s\n", corvane::shownName(in.parent_path()).c_str(), ec.message().c_str());
             return 1;
         }
         input = in.filename().string();

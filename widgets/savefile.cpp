@@ -1,13 +1,16 @@
-// The save dialog with its remembered folder, and the write behind it.
+// The save dialog with its remembered folder; the check and the write are the
+// core's, as for the command line's outputs.
 #include "widgets/savefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include "core/folders.h"
+#include "core/outputs.h"
+#include "core/workfiles.h"
 #include "widgets/backdrop.h"
 
 namespace corvane {
@@ -31,17 +34,6 @@ QString askWithDialog(QWidget* parent, const QString& title, const QString& sugg
     return dialog.selectedFiles().constFirst();
 }
 
-// The working folder's copy of the input may not be replaced.
-bool isUntouchedCopy(const QString& path) {
-    const Folders f = Folders::fromExecutable();
-    const QFileInfo target(path);
-    for (const char* name : {corvane::WorkingFiles::kUntouchedTable, corvane::WorkingFiles::kUntouchedSource}) {
-        const QFileInfo copy(QFile::decodeName(f.work(name).string().c_str()));
-        if (copy.exists() && target.exists() && copy.canonicalFilePath() == target.canonicalFilePath()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void setSaveFileChooser(SaveFileChooser c) { chooser() = std::move(c); }
@@ -57,15 +49,17 @@ bool saveWithDialog(QWidget* parent, const QString& title, const QString& fileNa
     const QString path = chooser() ? chooser()(parent, title, suggested, filter)
                                    : askWithDialog(parent, title, suggested, filter);
     if (path.isEmpty()) return false;
-    if (isUntouchedCopy(path)) {
-        alert(parent, QStringLiteral("That is the untouched copy of the input, which is always kept; choose another "
-                                     "name:\n") + path);
+    const fs::path target(QFile::encodeName(path).toStdString());
+    // The working folder's files (the untouched copy among them) belong to the runs.
+    const std::string problem = outputProblem({{"The file", target}}, {}, Folders::fromExecutable().working);
+    if (!problem.empty()) {
+        alert(parent, QString::fromStdString(problem));
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        alert(parent, QStringLiteral("The file could not be saved:\n") + path + QStringLiteral("\n") +
-                          out.errorString());
+    try {
+        saveFile(target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const FileError& e) {
+        alert(parent, QStringLiteral("The file could not be saved:\n") + QString::fromStdString(e.what()));
         return false;
     }
     QSettings(QStringLiteral("Corvane"), QStringLiteral("corvane"))

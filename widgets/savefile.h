@@ -1,6 +1,7 @@
 // Saving a result where the user chooses: a save dialog that starts in the
 // folder saved to last time (kept in the user's settings), and the write that
-// replaces the chosen file only once the new content is whole.
+// replaces a chosen file only once the new content is whole (a device or FIFO
+// is written in place) and never touches the working folder's files.
 #pragma once
 
 #include <QByteArray>

@@ -15,6 +15,7 @@
 
 #include "core/folders.h"
 #include "core/compile/compilerreport.h"
+#include "core/guard/foresight.h"
 #include "repair/engine.h"
 
 namespace corvane {
@@ -56,6 +57,14 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
                            const std::function<void(int done, int total)>& progress = {});
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
                            const CompileJudgement& known, std::span<const repair::Catalogue> tables,
+                           const std::function<void(int done, int total)>& progress = {});
+
+// The same, with the report on `text` when it is known, leaving out without a
+// compile the effect of every row that `foresight` judges (listed as withdrawn
+// with its reason).
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const std::optional<CompileJudgement>& known, std::span<const repair::Catalogue> tables,
+                           std::span<const ForeseenRow> foresight,
                            const std::function<void(int done, int total)>& progress = {});
 
 // The list of withdrawn repairs as shown after a compiler report.

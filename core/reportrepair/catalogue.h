@@ -70,4 +70,9 @@ std::vector<Change> nameForEmptyCall(const Place& p);
 std::vector<Change> implicitReturn(const Place& p);
 std::vector<Change> dropArgumentsBeyondLastCall(const Place& p);
 
+// Values the compiler refuses where the firmware's bytes hold them (descriptorvalues.cpp).
+std::vector<Change> refusedDescriptorAsBuffer(const Place& p);
+std::vector<Change> zeroRegionLength(const Place& p);
+std::vector<Change> regionLengthBeyondCheck(const Place& p);
+
 }  // namespace corvane::reportrepair

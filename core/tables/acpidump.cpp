@@ -90,11 +90,13 @@ DumpContents readAcpidump(std::string_view text) {
             t->problem = t->bytes.size() < kTableHeaderSize
                              ? "the dump holds only " + std::to_string(t->bytes.size()) + " bytes of it (truncated)"
                              : "it has no table header";
-        } else if (h->length < kTableHeaderSize || h->length > t->bytes.size()) {
+        } else if (h->length >= kTableHeaderSize && h->length > t->bytes.size()) {
             t->problem = "the dump holds " + std::to_string(t->bytes.size()) + " of its " +
                          std::to_string(h->length) + " bytes (truncated)";
-        } else if (h->length < t->bytes.size()) {
-            t->bytes.resize(h->length);
+        } else {
+            // Bytes beyond the declared length are no part of the table: such
+            // a block is refused, as a table file would be.
+            t->problem = lengthProblem(h->length, t->bytes.size(), "the dump");
         }
         if (t->problem.empty() && h && h->signature != t->signature)
             t->problem = "its header names it " + h->signature;

@@ -29,8 +29,8 @@ struct DumpContents {
 // "SIG @ 0x..." followed by a hex line. Looks at the first 64 KiB only.
 bool looksLikeAcpidump(std::string_view text);
 
-// Every table of the dump. A table whose lines stop early, skip offsets or
-// disagree with its header's length is kept with a `problem`; tables beyond
+// Every table of the dump. A table whose lines stop early, skip offsets, or
+// hold more or fewer bytes than its header declares is kept with a `problem`; tables beyond
 // kDumpMaxTables and bytes beyond kDumpMaxTableBytes are dropped with a note.
 DumpContents readAcpidump(std::string_view text);
 

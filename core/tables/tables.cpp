@@ -6,8 +6,11 @@
 #include <fstream>
 #include <set>
 
+#include <QCryptographicHash>
+
 #include "core/acpitable.h"
 #include "core/acquire.h"
+#include "core/shownname.h"
 #include "core/tables/acpidump.h"
 #include "core/workfiles.h"
 
@@ -64,8 +67,10 @@ bool readStart(const fs::path& p, std::size_t limit, std::string& out, std::stri
     return true;
 }
 
-// A whole table file, bounded.
-bool readTableFile(const fs::path& p, std::string& out, std::string& error) {
+// A whole table file, bounded. With a `signature`, the header is read and
+// checked first, so a file whose header disagrees with its size (or a sparse
+// file of gigabytes) costs 36 bytes, not its body.
+bool readTableFile(const fs::path& p, std::string& out, std::string& error, std::string_view signature = {}) {
     std::error_code ec;
     auto size = fs::file_size(p, ec);
     if (ec) {
@@ -76,6 +81,14 @@ bool readTableFile(const fs::path& p, std::string& out, std::string& error) {
         error = "is larger than " + std::to_string(kMaxTableFileBytes >> 20) + " MiB, more than any table";
         return false;
     }
+    std::string head;
+    if (!signature.empty()) {
+        if (!readStart(p, kTableHeaderSize, head, error)) return false;
+        if (std::string why = headerProblem(head, size, signature); !why.empty()) {
+            error = "cannot be used: " + why;
+            return false;
+        }
+    }
     return readStart(p, static_cast<size_t>(size), out, error);
 }
 
@@ -85,24 +98,50 @@ std::string signatureOf(const fs::path& p) {
     return head;
 }
 
-// Adds an SSDT unless it repeats one already taken or the cap is reached.
-void addSsdt(MachineTables& t, MachineTable table, std::set<std::string>& seen, size_t& overCap) {
-    if (!seen.insert(table.bytes).second) {
-        t.notes.push_back(table.origin + " is a copy of an SSDT already used; skipped");
-        return;
-    }
-    if (t.ssdts.size() >= kMaxSsdts) {
-        ++overCap;
-        return;
-    }
-    t.ssdts.push_back(std::move(table));
-}
+// The SSDTs taken so far: copies are recognised by a digest of their bytes
+// (no second copy is kept), and the number and total size are bounded before
+// a body is read.
+struct SsdtSet {
+    std::set<QByteArray> digests;
+    size_t bytes = 0;
+    size_t overCap = 0;     // beyond kMaxSsdts
+    size_t overBudget = 0;  // beyond kMaxSsdtBytes in all
 
-void noteOverCap(MachineTables& t, size_t overCap) {
-    if (overCap)
-        t.notes.push_back(std::to_string(overCap) + " SSDTs beyond the first " + std::to_string(kMaxSsdts) +
-                          " were not used");
-}
+    // Whether an SSDT of `size` bytes may still be read.
+    bool room(const MachineTables& t, size_t size) {
+        if (t.ssdts.size() >= kMaxSsdts) {
+            ++overCap;
+            return false;
+        }
+        if (bytes + size > kMaxSsdtBytes) {
+            ++overBudget;
+            return false;
+        }
+        return true;
+    }
+
+    // Adds an SSDT unless it repeats one already taken or there is no room.
+    void add(MachineTables& t, MachineTable table) {
+        if (!room(t, table.bytes.size())) return;
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayView(table.bytes.data(), qsizetype(table.bytes.size())), QCryptographicHash::Sha256);
+        if (!digests.insert(digest).second) {
+            t.notes.push_back(table.origin + " is a copy of an SSDT already used; skipped");
+            return;
+        }
+        bytes += table.bytes.size();
+        t.ssdts.push_back(std::move(table));
+    }
+
+    void note(MachineTables& t) const {
+        if (overCap)
+            t.notes.push_back(std::to_string(overCap) + " SSDTs beyond the first " + std::to_string(kMaxSsdts) +
+                              " were not used");
+        if (overBudget)
+            t.notes.push_back(std::to_string(overBudget) + " SSDTs beyond " + std::to_string(kMaxSsdtBytes >> 20) +
+                              " MiB of SSDTs in all were not used");
+    }
+};
 
 // The files of a folder in natural order, at most kMaxFolderEntries.
 std::vector<fs::path> folderFiles(const fs::path& folder, MachineTables& t) {
@@ -112,7 +151,7 @@ std::vector<fs::path> folderFiles(const fs::path& folder, MachineTables& t) {
     size_t seen = 0;
     for (; !ec && it != end; it.increment(ec)) {
         if (++seen > kMaxFolderEntries) {
-            t.notes.push_back("the folder " + folder.string() + " holds more than " +
+            t.notes.push_back("the folder " + shownName(folder) + " holds more than " +
                               std::to_string(kMaxFolderEntries) + " entries; the rest were not looked at");
             break;
         }
@@ -128,31 +167,30 @@ std::vector<fs::path> folderFiles(const fs::path& folder, MachineTables& t) {
 // or, with `byName`, files whose name begins with SSDT. Files whose name
 // promises an SSDT but that are not one are noted.
 void takeSsdts(MachineTables& t, const fs::path& folder, const fs::path& except, bool byName) {
-    std::set<std::string> seen;
-    size_t overCap = 0;
+    SsdtSet taken;
     std::error_code ec;
     for (const fs::path& p : folderFiles(folder, t)) {
         if (!except.empty() && fs::equivalent(p, except, ec)) continue;
-        const std::string name = p.filename().string();
-        const bool named = lower(name).rfind("ssdt", 0) == 0;
+        const std::string name = shownName(p.filename());
+        const bool named = lower(p.filename().string()).rfind("ssdt", 0) == 0;
         if (byName && !named) continue;
         if (signatureOf(p) != "SSDT") {
             if (named) t.notes.push_back(name + " is not an SSDT; skipped");
             continue;
         }
+        // The bounds before the body is read.
+        std::error_code se;
+        const auto size = fs::file_size(p, se);
+        if (!se && !taken.room(t, size_t(size))) continue;
         MachineTable table{name, {}};
         std::string error;
-        if (!readTableFile(p, table.bytes, error)) {
+        if (!readTableFile(p, table.bytes, error, "SSDT")) {
             t.notes.push_back(name + " " + error + "; skipped");
             continue;
         }
-        if (std::string why = tableProblem(table.bytes, "SSDT"); !why.empty()) {
-            t.notes.push_back(name + ": " + why + "; skipped");
-            continue;
-        }
-        addSsdt(t, std::move(table), seen, overCap);
+        taken.add(t, std::move(table));
     }
-    noteOverCap(t, overCap);
+    taken.note(t);
 }
 
 MachineTables fromDump(std::string_view text) {
@@ -160,8 +198,8 @@ MachineTables fromDump(std::string_view text) {
     t.kind = MachineTables::Kind::Acpidump;
     DumpContents dump = readAcpidump(text);
     t.notes = dump.notes;
-    std::set<std::string> seen;
-    size_t overCap = 0, ssdtNumber = 0;
+    SsdtSet taken;
+    size_t ssdtNumber = 0;
     bool haveDsdt = false;
     for (DumpedTable& d : dump.tables) {
         if (d.signature != "DSDT" && d.signature != "SSDT") continue;
@@ -179,10 +217,10 @@ MachineTables fromDump(std::string_view text) {
             haveDsdt = true;
             t.dsdt = {origin, std::move(d.bytes)};
         } else {
-            addSsdt(t, {origin, std::move(d.bytes)}, seen, overCap);
+            taken.add(t, {origin, std::move(d.bytes)});
         }
     }
-    noteOverCap(t, overCap);
+    taken.note(t);
     if (!haveDsdt) t.error = "the acpidump text holds no whole DSDT";
     return t;
 }
@@ -194,16 +232,16 @@ MachineTables fromFolder(const fs::path& folder) {
     for (const fs::path& p : folderFiles(folder, t)) {
         if (signatureOf(p) != "DSDT") continue;
         if (dsdt.empty()) dsdt = p;
-        else t.notes.push_back(p.filename().string() + " is a second DSDT; " + dsdt.filename().string() + " is used");
+        else t.notes.push_back(shownName(p.filename()) + " is a second DSDT; " + shownName(dsdt.filename()) + " is used");
     }
     if (dsdt.empty()) {
-        t.error = "the folder " + folder.string() + " holds no DSDT";
+        t.error = "the folder " + shownName(folder) + " holds no DSDT";
         return t;
     }
     std::string error;
-    t.dsdt.origin = dsdt.filename().string();
+    t.dsdt.origin = shownName(dsdt.filename());
     if (!readTableFile(dsdt, t.dsdt.bytes, error)) {
-        t.error = dsdt.string() + " " + error;
+        t.error = shownName(dsdt) + " " + error;
         return t;
     }
     t.error = compiledTableProblem(dsdt, t.dsdt.bytes, "DSDT");
@@ -219,36 +257,36 @@ MachineTables readMachineTables(const fs::path& input) {
     if (fs::is_directory(input, ec)) return fromFolder(input);
     MachineTables t;
     if (!fs::is_regular_file(input, ec)) {
-        t.error = input.string() + " is not a readable file or folder";
+        t.error = shownName(input) + " is not a readable file or folder";
         return t;
     }
     auto size = fs::file_size(input, ec);
     std::string error, head;
     if (ec || !readStart(input, 64 * 1024, head, error)) {
-        t.error = input.string() + " cannot be read";
+        t.error = shownName(input) + " cannot be read";
         return t;
     }
-    const std::string name = input.filename().string();
+    const std::string name = shownName(input.filename());
     if (looksLikeAcpidump(head)) {
         if (size > kMaxDumpFileBytes) {
-            t.error = input.string() + " is larger than " + std::to_string(kMaxDumpFileBytes >> 20) +
+            t.error = shownName(input) + " is larger than " + std::to_string(kMaxDumpFileBytes >> 20) +
                       " MiB, more than any machine's acpidump";
             return t;
         }
         std::string text;
         if (!readStart(input, static_cast<size_t>(size), text, error)) {
-            t.error = input.string() + " " + error;
+            t.error = shownName(input) + " " + error;
             return t;
         }
         t = fromDump(text);
-        if (!t.found()) t.error = input.string() + ": " + t.error;
+        if (!t.found()) t.error = shownName(input) + ": " + t.error;
         return t;
     }
     if (head.size() >= 4 && head.compare(0, 4, "DSDT") == 0) {
         t.kind = MachineTables::Kind::TableFile;
         t.dsdt.origin = name;
         if (!readTableFile(input, t.dsdt.bytes, error)) {
-            t.error = input.string() + " " + error;
+            t.error = shownName(input) + " " + error;
             return t;
         }
         // A DSDT whose header disagrees with the file is refused: the rest is
@@ -259,7 +297,7 @@ MachineTables readMachineTables(const fs::path& input) {
         return t;
     }
     if (head.size() >= 4 && head.compare(0, 4, "SSDT") == 0) {
-        t.error = input.string() + " is an SSDT; give the machine's DSDT (the SSDTs beside it are used with it)";
+        t.error = shownName(input) + " is an SSDT; give the machine's DSDT (the SSDTs beside it are used with it)";
         return t;
     }
     if (head.find("DefinitionBlock") != std::string::npos) {
@@ -271,7 +309,7 @@ MachineTables readMachineTables(const fs::path& input) {
         }
         return t;
     }
-    t.error = input.string() + " is neither a DSDT, an acpidump text nor ASL source";
+    t.error = shownName(input) + " is neither a DSDT, an acpidump text nor ASL source";
     return t;
 }
 
@@ -279,12 +317,38 @@ MachineTables readFirmwareTables(const fs::path& dsdt) {
     MachineTables t;
     t.kind = MachineTables::Kind::Firmware;
     std::string error;
-    t.dsdt.origin = dsdt.string();
+    t.dsdt.origin = shownName(dsdt);
     const bool readable = readTableFile(dsdt, t.dsdt.bytes, error);
     t.error = firmwareDsdtProblem(dsdt, readable, t.dsdt.bytes);
     if (!t.error.empty()) return t;
     takeSsdts(t, dsdt.parent_path().empty() ? fs::path(".") : dsdt.parent_path(), dsdt, true);
     return t;
+}
+
+std::vector<fs::path> inputFiles(const fs::path& input) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    MachineTables scratch;  // notes of the folder listing, not needed here
+    const bool folder = fs::is_directory(input, ec);
+    if (!folder) {
+        files.push_back(input);
+        if (signatureOf(input) != "DSDT") return files;
+    }
+    const fs::path where = folder ? input : (input.parent_path().empty() ? fs::path(".") : input.parent_path());
+    for (const fs::path& p : folderFiles(where, scratch)) {
+        const std::string signature = signatureOf(p);
+        if ((signature == "DSDT" || signature == "SSDT") && !(!folder && fs::equivalent(p, input, ec)))
+            files.push_back(p);
+    }
+    return files;
+}
+
+std::vector<fs::path> firmwareInputFiles(const fs::path& dsdt) {
+    std::vector<fs::path> files{dsdt};
+    MachineTables scratch;
+    for (const fs::path& p : folderFiles(dsdt.parent_path().empty() ? fs::path(".") : dsdt.parent_path(), scratch))
+        if (lower(p.filename().string()).rfind("ssdt", 0) == 0) files.push_back(p);
+    return files;
 }
 
 std::string describeTables(const MachineTables& t) {
@@ -319,12 +383,10 @@ MachineTables readWorkingTables(const Folders& f) {
             t.error = std::string(WorkingFiles::kUntouchedTable) + " " + error;
             return t;
         }
-        std::set<std::string> seen;
-        size_t overCap = 0;
+        SsdtSet taken;
         for (size_t i = 1; i <= kMaxSsdts && fs::is_regular_file(keptSsdtPath(f, i), ec); ++i) {
             MachineTable table{keptSsdtPath(f, i).filename().string(), {}};
-            if (readTableFile(keptSsdtPath(f, i), table.bytes, error) && tableProblem(table.bytes, "SSDT").empty())
-                addSsdt(t, std::move(table), seen, overCap);
+            if (readTableFile(keptSsdtPath(f, i), table.bytes, error, "SSDT")) taken.add(t, std::move(table));
         }
         return t;
     }

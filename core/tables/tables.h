@@ -15,6 +15,9 @@ namespace corvane {
 
 // At most this many SSDTs are used (real machines have up to about forty).
 inline constexpr std::size_t kMaxSsdts = 64;
+// At most this many bytes of SSDTs in all (real machines have under 1 MiB):
+// with the DSDT, what a run holds of a machine's tables stays bounded.
+inline constexpr std::size_t kMaxSsdtBytes = 16u << 20;
 // No table file larger than this is read.
 inline constexpr std::size_t kMaxTableFileBytes = 16u << 20;
 // No acpidump text larger than this is read.
@@ -47,6 +50,13 @@ MachineTables readMachineTables(const fs::path& input);
 // The firmware's tables: the DSDT file and every file in its folder whose name
 // begins with "SSDT" (CORVANE_FIRMWARE_DSDT moves the folder with the file).
 MachineTables readFirmwareTables(const fs::path& dsdt);
+
+// Every file a run on `input` reads, for the check of its outputs: the input
+// itself and, for a folder or a file that begins with a DSDT header, the
+// tables in or beside it (files that begin with "DSDT" or "SSDT").
+std::vector<fs::path> inputFiles(const fs::path& input);
+// The same for the firmware's tables: the DSDT and the SSDT files beside it.
+std::vector<fs::path> firmwareInputFiles(const fs::path& dsdt);
 
 // The names the report uses for the tables: "dsdt.aml (from X)", ...
 std::string describeTables(const MachineTables& t);

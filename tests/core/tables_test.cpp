@@ -249,7 +249,8 @@ TEST_F(Tables, BadInputsSayWhyAndKeepWhatWorks) {
     }
     EXPECT_TRUE(has(readMachineTables(dir / "none").error, "not a readable file or folder"));
 
-    // 100 SSDTs: the first ones up to the cap are used, copies once.
+    // 100 SSDTs: the first ones up to the cap are used, copies once; those
+    // beyond the cap are not read at all.
     fs::create_directories(dir / "many");
     writeFile(dir / "many" / "dsdt.aml", dsdt);
     for (int i = 1; i <= 100; ++i) {
@@ -257,14 +258,41 @@ TEST_F(Tables, BadInputsSayWhyAndKeepWhatWorks) {
         setOemRevision(s, uint32_t(i));
         writeFile(dir / "many" / ("ssdt" + std::to_string(i) + ".aml"), s);
     }
+    writeFile(dir / "many" / "ssdt2a.aml", readFile(dir / "many" / "ssdt2.aml"));
     writeFile(dir / "many" / "ssdt101.aml", ssdt);
     writeFile(dir / "many" / "ssdt102.aml", ssdt);
     t = readMachineTables(dir / "many" / "dsdt.aml");
     ASSERT_TRUE(t.found());
     ASSERT_EQ(t.ssdts.size(), kMaxSsdts);
     EXPECT_EQ(t.ssdts[1].origin, "ssdt2.aml");
-    EXPECT_TRUE(has(t.notes.back(), "beyond the first 64 were not used")) << t.notes.back();
-    EXPECT_TRUE(has(t.notes.front(), "ssdt101.aml is a copy")) << t.notes.front();
+    EXPECT_EQ(t.ssdts[2].origin, "ssdt3.aml");
+    EXPECT_EQ(t.notes.back(), "38 SSDTs beyond the first 64 were not used");
+    EXPECT_EQ(t.notes.front(), "ssdt2a.aml is a copy of an SSDT already used; skipped");
+}
+
+// A folder crafted to exhaust the memory: sparse files of 16 MiB that begin
+// with an SSDT header. Only headers are read of those whose header disagrees
+// with the file, and no more than the bound of SSDT bytes in all.
+TEST_F(Tables, CraftedFoldersCostHeadersNotBodies) {
+    fs::create_directories(dir / "crafted");
+    writeFile(dir / "crafted" / "dsdt.aml", dsdt);
+    auto sparse = [&](const std::string& name, uint32_t declared) {
+        std::string head = ssdt.substr(0, kTableHeaderSize);
+        for (int i = 0; i < 4; ++i) head[4 + i] = char((declared >> (8 * i)) & 0xff);
+        writeFile(dir / "crafted" / name, head);
+        fs::resize_file(dir / "crafted" / name, kMaxTableFileBytes);
+    };
+    sparse("ssdt1.aml", 36);
+    for (int i = 2; i <= 140; ++i) sparse("ssdt" + std::to_string(i) + ".aml", uint32_t(kMaxTableFileBytes));
+    MachineTables t = readMachineTables(dir / "crafted");
+    ASSERT_TRUE(t.found()) << t.error;
+    ASSERT_EQ(t.ssdts.size(), 1u);
+    EXPECT_EQ(t.ssdts[0].origin, "ssdt2.aml");
+    EXPECT_EQ(t.ssdts[0].bytes.size(), kMaxTableFileBytes);
+    ASSERT_EQ(t.notes.size(), 2u);
+    EXPECT_EQ(t.notes[0], "ssdt1.aml cannot be used: the table's header declares 36 bytes, but the file holds "
+                          "16777216; skipped");
+    EXPECT_EQ(t.notes[1], "138 SSDTs beyond 16 MiB of SSDTs in all were not used");
 }
 
 TEST(Acpidump, ReaderKeepsItsBounds) {
@@ -278,6 +306,30 @@ TEST(Acpidump, ReaderKeepsItsBounds) {
     EXPECT_EQ(d.tables[0].bytes, "SSDT");
     EXPECT_TRUE(has(d.tables[0].problem, "lines are missing")) << d.tables[0].problem;
     EXPECT_TRUE(has(d.tables[1].problem, "truncated")) << d.tables[1].problem;
+    // A block longer than its header's length is refused, as a table file
+    // would be; a length shorter than a header is said in words.
+    const std::string head = std::string("SSDT\x24\0\0\0", 8) + std::string(28, 'A');
+    auto hex = [](const std::string& bytes) {
+        std::string out;
+        for (size_t off = 0; off < bytes.size(); off += 16) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, " %04zX:", off);
+            out += buf;
+            for (size_t i = off; i < off + 16 && i < bytes.size(); ++i) {
+                std::snprintf(buf, sizeof buf, " %02X", unsigned(uint8_t(bytes[i])));
+                out += buf;
+            }
+            out += "\n";
+        }
+        return out;
+    };
+    std::string tiny = head;
+    tiny[4] = '\x0a';
+    d = readAcpidump("SSDT @ 0x0\n" + hex(head + "TRAILING BYTES") + "SSDT @ 0x1\n" + hex(tiny + "0123456789"));
+    ASSERT_EQ(d.tables.size(), 2u);
+    EXPECT_EQ(d.tables[0].problem, "the table's header declares 36 bytes, but the dump holds 50");
+    EXPECT_EQ(d.tables[1].problem,
+              "the table's header declares a length of 10 bytes, less than the 36 bytes of the header itself");
     std::string many;
     for (size_t i = 0; i < kDumpMaxTables + 5; ++i) many += "SSDT @ 0x0\n 0000: 00\n";
     d = readAcpidump(many);
