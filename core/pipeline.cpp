@@ -158,7 +158,8 @@ void write(RunState& s) {
 void compile(RunState& s) {
     s.outcome.source = s.text;
     s.progress(0, 0);
-    s.compile = compileWorkingText(s.request.folders, s.request.iaslbin, s.text);
+    s.compile = s.request.reloadText ? compileWorkingText(s.request.folders, s.request.iaslbin, s.text)
+                                     : compileHacked(s.request.folders, s.request.iaslbin);
     s.outcome.end = s.compile.success ? RunOutcome::End::Compiled : RunOutcome::End::NotCompiled;
     s.outcome.compileReport = s.compile.report;
     s.outcome.notice = s.compile.notice;
@@ -171,10 +172,11 @@ void compile(RunState& s) {
     }
 }
 
-bool plainOrGuarded(const RunState& s) { return going(s) && !thorough(s); }
-bool plainOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Plain; }
-bool guardedOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Guarded; }
-bool thoroughOnly(const RunState& s) { return going(s) && thorough(s); }
+bool repairs(const RunState& s) { return going(s) && s.request.from != From::Written; }
+bool plainOrGuarded(const RunState& s) { return repairs(s) && !thorough(s); }
+bool plainOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Plain; }
+bool guardedOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Guarded; }
+bool thoroughOnly(const RunState& s) { return repairs(s) && thorough(s); }
 
 constexpr RunStage kStages[] = {
     {"check", "makes sure the compiler program and the input are there", going, check},
@@ -191,7 +193,7 @@ constexpr RunStage kStages[] = {
      thoroughOnly, guardedCatalogue},
     {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",
      thoroughOnly, compilerGuidedRepairs},
-    {"write", "writes the repaired text as dsdt.dsl with LF line ends", going, write},
+    {"write", "writes the repaired text as dsdt.dsl with LF line ends", repairs, write},
     {"compile", "compiles dsdt.dsl and takes the verdict from the compiler's exit status", going, compile},
 };
 
@@ -201,10 +203,12 @@ std::span<const RunStage> runStages() { return kStages; }
 
 RunOutcome runPipeline(const RunRequest& request, RunSink& sink, std::span<const RunStage> stages) {
     RunState s{.request = request, .sink = sink};
+    if (request.from == From::Written) s.text = request.text;
     s.compilesAtStart = PairCompiler::totalRuns();
     const int count = int(stages.size());
     for (int i = 0; i < count; ++i) {
         const RunStage& stage = stages[size_t(i)];
+        if (!s.ended && sink.stopRequested()) s.end(RunOutcome::End::Stopped, "the run was stopped", "The run was stopped.");
         if (!stage.applies(s)) continue;
         sink.stageStarted(stage.name, stage.description, i, count);
         try {

@@ -34,10 +34,15 @@ struct RunRequest {
         File,       // `input`: a table, ASL source, an acpidump text or a folder of tables
         Firmware,   // `input`: the firmware's DSDT file; its SSDTs are the SSDT* files beside it
         Untouched,  // the untouched copy (and SSDTs) an earlier run kept in the working folder
+        Written,    // dsdt.dsl as it stands in the working folder (`text` is the working text it was written from)
     };
     From from = From::File;
     fs::path input;
-    RepairMode mode = RepairMode::Plain;
+    RepairMode mode = RepairMode::Plain;  // From::Written is compiled as it stands, without repairs
+    std::string text;                     // From::Written: the working text
+    // After a successful compile the working text becomes the new table's
+    // disassembly; a hacked text is kept as it is.
+    bool reloadText = true;
     Folders folders;      // the resource folder (compiler programs) and the working folder
     std::string iaslbin;  // the compiler program's name in the resource folder
     // What the front end writes once the verdict is known: the repaired
@@ -101,6 +106,8 @@ public:
     virtual void note(const std::string& /*text*/) {}
     // The run has ended.
     virtual void finished(const RunOutcome& /*outcome*/) {}
+    // Asked before each stage: true ends the run there (the program is closing).
+    virtual bool stopRequested() const { return false; }
 };
 
 // The state the stages share.
