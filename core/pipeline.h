@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/compile/compilerreport.h"
 #include "core/compiler.h"
 #include "core/folders.h"
+#include "core/guard/guard.h"
 #include "core/tables/tables.h"
 #include "repair/engine.h"
 
@@ -76,6 +78,10 @@ struct RunOutcome {
     std::string repairLog;                   // the compiler-guided repairs, line by line
     std::string repairFailure;               // the thorough path stopped before a compile: why
     std::vector<std::string> notes;          // about the input (kept as, skipped, ...)
+    // Compiled: how the new table's answers compare with the firmware's (the
+    // report's closing text), and every difference in full (for --log).
+    std::string answers;
+    std::string answersDetail;
 
     std::string source;  // the text as it went to the compiler (empty: none was made)
     std::string text;    // the working text as the run left it: after a compile, the new table's disassembly
@@ -122,6 +128,16 @@ struct RunState {
     RunOutcome outcome{};
     bool ended = false;  // a stage ended the run: only the closing stages run
     long compilesAtStart = 0;
+    // What the repairs are traced and judged by: the disassembly they started
+    // from, the text after the catalogue, the catalogue rows withdrawn, the
+    // compiler-guided repairs kept, and the catalogue rows left out before the
+    // repair began (they changed an answer), with the reason for each.
+    std::string disassembly{};
+    size_t disassemblyReportLines = 0;
+    std::string afterCatalogue{};
+    std::set<std::string> catalogueWithdrawn{};
+    std::vector<std::string> guidedRepairs{};
+    std::vector<WithdrawnRule> withdrawnBefore{};
 
     // Ends the run here.
     void end(RunOutcome::End how, const std::string& error = {}, const std::string& message = {});
