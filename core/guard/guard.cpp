@@ -50,8 +50,9 @@ public:
     // not compiled again.
     GuardRun(const Folders& f, const std::string& iaslbin, std::span<const Catalogue> tables,
              const std::function<void(int, int)>& progress, const std::string& text,
-             const CompileJudgement* known, std::span<const ForeseenRow> foresight = {})
-        : judge_(f, iaslbin), tables_(tables), progress_(progress), foresight_(foresight) {
+             const CompileJudgement* known, std::span<const ForeseenRow> foresight = {},
+             const std::set<std::string>& excluded = {})
+        : judge_(f, iaslbin), tables_(tables), progress_(progress), foresight_(foresight), excluded_(excluded) {
         if (known) {
             judge_.remember(text, *known);
             given_ = *known;
@@ -156,6 +157,11 @@ private:
         for (; table < tables_.size(); ++table, row = 0) {
             const Catalogue rows = tables_[table];
             while (row < rows.size()) {
+                if (excluded_.count(rows[row].name) && rows[row].form != repair::Form::Guard &&
+                    rows[row].form != repair::Form::EndGuard) {
+                    ++row;  // withdrawn before the search began
+                    continue;
+                }
                 size_t logged = engine.log().size();
                 size_t next = engine.step(rows, row);
                 if (engine.log().size() > logged && text != last && leaveOut(rows[row].name, last, text)) {
@@ -305,6 +311,7 @@ private:
     std::optional<CompileJudgement> given_;  // the report on the text before the first sweep
     std::span<const ForeseenRow> foresight_;
     std::set<std::string> leftOut_;          // rows the foresight left out so far
+    std::set<std::string> excluded_;         // rows not run at all
 };
 
 }  // namespace
@@ -339,9 +346,10 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
 
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
                            const std::optional<CompileJudgement>& known, std::span<const Catalogue> tables,
-                           std::span<const ForeseenRow> foresight, const std::function<void(int, int)>& progress) {
+                           std::span<const ForeseenRow> foresight, const std::function<void(int, int)>& progress,
+                           const std::set<std::string>& excluded) {
     std::string work = text;
-    GuardOutcome o = GuardRun(f, iaslbin, tables, progress, work, known ? &*known : nullptr, foresight).run(work);
+    GuardOutcome o = GuardRun(f, iaslbin, tables, progress, work, known ? &*known : nullptr, foresight, excluded).run(work);
     text = std::move(work);
     return o;
 }
