@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include "app/ticker.h"
 #include "app/tickerlabel.h"
 #include "core/acquire.h"
+#include "core/firmwarecopy.h"
 #include "core/tables/acquisition.h"
 #include "core/workfiles.h"
 #include "widgets/backdrop.h"
@@ -259,7 +261,17 @@ void Window1::get_Action() {
     if (isRunning()) return;
     get->setText(kLoadedCaption);
     RunRequest r = requestFor(RunRequest::From::Firmware, iaslbin);
-    r.input = firmwareTablePath();
+    // A user other than root is asked through polkit for the right to read
+    // the tables; the window repaints meanwhile but takes no input.
+    FirmwareTables firmware = FirmwareTables::obtain(
+        r.folders, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    if (!firmware.error.empty()) {
+        restoreGetButton();
+        tell(text(firmware.error));
+        return;
+    }
+    r.input = firmware.dsdt;
+    firmwareCopies = firmware.copies;
     startRun(r, Origin::Registry);
 }
 
@@ -382,6 +394,7 @@ void Window1::runEnded(const RunOutcome& o) {
             break;
     }
     if (nocompilation) nocompilation->showProgress(0, 0, {});
+    firmwareCopies.reset();
     emit runFinished();
 }
 

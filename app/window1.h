@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -165,6 +166,9 @@ private:
     // The run in progress, and what it is.
     BackgroundRun* run = nullptr;
     std::unique_ptr<corvane::WorkingFolderLock> folderLock;
+    // The private copies of the firmware's tables a registry run reads, when
+    // they had to be asked for; released when the run ends.
+    std::shared_ptr<QTemporaryDir> firmwareCopies;
     Origin origin = Origin::File;
     int runNumber = 0;  // the latest run; result windows name the run they report
     QString stageLine, progressLine;
