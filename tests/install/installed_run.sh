@@ -70,4 +70,4 @@ run env XDG_DATA_HOME="$stage/data" HOME="$home" "$tree/bin/corvane-cli" fix --w
     > "$stage/wd.out" 2>&1 || { cat "$stage/wd.out"; fail "the run with --workdir failed"; }
 [ -s "$stage/wd/dsdt.aml" ] || fail "--workdir was not used"
 [ "$(listing)" = "$before" ] || fail "a run changed the installed tree"
-cat "$stage/fix.out"; echo "installed run: ok"
+echo "installed run: ok"
