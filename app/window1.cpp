@@ -334,6 +334,7 @@ bool Window1::repairThoroughly(int runOfWindow) {
     get->setText(kLoadedCaption);
     if (!startRun(r, Origin::Thorough)) return false;
     timerintro->stop();
+    if (nocompilation) nocompilation->showProgress(0, 1, nocompilation->guard->text());
     return true;
 }
 
@@ -371,6 +372,11 @@ void Window1::runEnded(const RunOutcome& o) {
     progressLine.clear();
     setControlsEnabled(true);
     using End = RunOutcome::End;
+    // A refused input left the working folder as the last verdict left it.
+    if (o.end == End::Refused) {
+        if (compilation && compilation->run() == verdictRun) compilation->setLatest(true);
+        if (nocompilation && nocompilation->run() == verdictRun) nocompilation->setLatest(true);
+    }
     switch (o.end) {
         case End::Refused:
             restoreGetButton();
@@ -416,6 +422,7 @@ void Window1::closeInfo() {
 
 void Window1::showCompileResult(bool success, const std::string& report, const std::string& source,
                                 bool repairable) {
+    verdictRun = runNumber;
     if (success) {
         std::string table;
         try {
@@ -428,7 +435,10 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         scrtext->clear();
         timerdone->start();
         restoreGetButton();
-        if (!compilation) compilation = new Compilation(this);
+        if (!compilation) {
+            compilation = new Compilation(menubar);
+            connect(compilation, &Compilation::hacksRequested, this, &Window1::openHacks);
+        }
         compilation->setReport(report);
         compilation->setTable(table);
         compilation->setRun(runNumber);
@@ -436,7 +446,10 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         compilation->raise();
         compilation->activateWindow();
     } else {
-        if (!nocompilation) nocompilation = new Nocompilation(this);
+        if (!nocompilation) {
+            nocompilation = new Nocompilation(menubar);
+            connect(nocompilation, &Nocompilation::thoroughRepairRequested, this, &Window1::repairThoroughly);
+        }
         nocompilation->setReport(report);
         nocompilation->setSource(source);
         nocompilation->setRepairable(repairable);
