@@ -51,6 +51,19 @@ constexpr Row kTable[] = {
      regionLengthBeyondCheck},
     {kFieldPastRegion, "field-width-region-length-as-sum", "Writes the length of a region a field's access width runs past as a sum with Zero, which the compiler folds to the same constant after its checks",
      regionLengthBeyondCheck},
+
+    // Where objects are created, and calls written as the table's bytes allow.
+    {kRecursiveCreator, "recursive-method-constant-objects-lifted", "Declares a recursive method's operation regions at constant addresses, and their fields, once in its enclosing scope under names no line uses, its uses renamed",
+     hoistConstantObjects},
+    {kExternalScopeInDsdt, "external-scope-as-paths", "Declares the objects of a Scope opened on an External object by their whole paths, when all can be (no fields)",
+     scopeToPaths},
+    {kSyntaxError, "unprintable-external", "Removes an External the disassembler wrote for a name it could not print (****), which declares nothing",
+     removeUnprintableExternal},
+    {kNotAMethod, "empty-call-of-object", "Writes a call without arguments of an object that is no method as the name alone: the same bytes", nameForEmptyCall},
+    {kNoReturnValue, "implicit-return-of-last-result", "Returns the Local that a method without Return stores its last result in, the value the interpreter returns",
+     implicitReturn},
+    {kTooFewArguments, "external-call-arguments-beyond-count", "Drops operands without effect that calls of a method on no table took beyond the count a call ending its block shows",
+     dropArgumentsBeyondLastCall},
 };
 
 }  // namespace
