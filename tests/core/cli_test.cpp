@@ -322,6 +322,39 @@ TEST_F(Cli, FullDiskIsAFailureThatSaysWhy) {
     EXPECT_EQ(r.output.find("Compiled:"), std::string::npos) << r.output;
 }
 
+// -o and --override to a place that cannot take them: exit 2 with the
+// system's reason, and nothing left there, not even part of a file.
+TEST_F(Cli, OutputsThatCannotBeWrittenFailTheRunAndLeaveNothing) {
+    writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
+    struct Case {
+        const char* what;
+        const char* mount;    // the tmpfs's options
+        const char* prepare;  // shell commands run on it first
+        const char* option;
+        const char* target;
+        const char* says;
+        const char* left;     // what the folder holds afterwards
+    } cases[] = {
+        {"archive on a full disk", "size=16k", "head -c 16384 /dev/zero > \"$1/filler\" 2>/dev/null; ", "--override",
+         "out.cpio", "No space left on device", "[left: filler ]"},
+        {"archive on a read-only disk", "ro", "", "--override", "out.cpio", "Read-only file system", "[left: ]"},
+        {"source on a read-only disk", "ro", "", "-o", "out.dsl", "Read-only file system", "[left: ]"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = testfolder::onPrivateTmpfs(
+            dir / "mnt", c.mount,
+            std::string(c.prepare) + "\"$2\" fix --workdir \"$3\" " + c.option + " \"$1/" + c.target +
+                "\" \"$4\"; s=$?; echo \"[left: $(ls -A \"$1\" | tr '\\n' ' ')]\"; exit $s",
+            {kCli.string(), (dir / "work").string(), (dir / "good.dsl").string()}, dir);
+        if (testfolder::noPrivateMounts(r)) GTEST_SKIP() << "no private mounts here: " << r.output;
+        EXPECT_EQ(r.exitStatus, 2) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.left), std::string::npos) << c.what << ": " << r.output;
+        // The table compiled all the same.
+        EXPECT_NE(r.output.find("Compiled: "), std::string::npos) << c.what << ": " << r.output;
+    }
+}
+
 TEST_F(Cli, FirmwareTableThatCannotBeReadIsAClearError) {
     QByteArray env = qgetenv("CORVANE_FIRMWARE_DSDT");
     qputenv("CORVANE_FIRMWARE_DSDT", (dir / "no-such-table").string().c_str());
