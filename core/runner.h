@@ -34,6 +34,10 @@ using WhileWaiting = std::function<void()>;
 // `input`, when given, is written to the program's standard input, which is
 // then closed; otherwise the program reads an empty input. `outputLimit` bounds
 // the messages kept before the program is stopped.
+// Stops every program runProgram is running now, with its whole process
+// group (an interrupted command line, before it tidies up).
+void stopRunningPrograms();
+
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
                      int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {},
                      const std::string* input = nullptr, qsizetype outputLimit = kOutputLimit);

@@ -7,6 +7,7 @@
 #include "core/worklock.h"
 #include "test_folder.h"
 
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -222,6 +223,40 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
     };
     for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(running()) << "the compiler " << pid << " outlived the command line";
+}
+
+// Interrupted while its compiler hangs in a scratch folder that holds copies
+// of the machine's tables: the command line stops it, removes the folder and
+// ends by the signal.
+TEST_F(Cli, AnInterruptedRunLeavesNoScratchFolderBehind) {
+    writeFile(dir / "hang", "#!/bin/sh\ntouch '" + (dir / "started").string() + "'\nexec sleep 300\n");
+    fs::permissions(dir / "hang", fs::perms::owner_all);
+    fs::create_directories(dir / "tables");
+    writeFile(dir / "tables" / "DSDT.aml", testtables::tableBytes("DSDT"));
+    writeFile(dir / "tables" / "ssdt1.aml", testtables::tableBytes("SSDT"));
+    for (int sig : {SIGINT, SIGTERM}) {
+        const fs::path tmp = dir / ("tmp" + std::to_string(sig));
+        fs::create_directories(tmp);
+        removeFile(dir / "started");
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVANE_IASL", QString::fromStdString((dir / "hang").string()));
+        env.insert("TMPDIR", QString::fromStdString(tmp.string()));
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(QString::fromStdString(dir.string()));
+        run.start(QString::fromStdString(kCli.string()),
+                  {"fix", "--thorough", "--workdir", QString::fromStdString((dir / "work").string()), "tables"});
+        ASSERT_TRUE(run.waitForStarted());
+        for (int i = 0; i < 500 && !fs::exists(dir / "started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(dir / "started")) << run.readAll().toStdString();
+        EXPECT_FALSE(fs::is_empty(tmp));  // the tables' copies, while the compiler hangs
+        ::kill(pid_t(run.processId()), sig);
+        ASSERT_TRUE(run.waitForFinished(20000));
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << sig;
+        EXPECT_EQ(run.exitCode(), sig);
+        EXPECT_TRUE(fs::is_empty(tmp)) << sig << ": " << fs::directory_iterator(tmp)->path();
+    }
 }
 
 TEST_F(Cli, WorkingFolderThatCannotBeWrittenIsNamed) {
