@@ -125,9 +125,12 @@ void readTables(RunState& s) {
         s.outcome.notes = t.notes;
         return s.end(RunOutcome::End::Refused, t.error);
     }
-    if (r.from != From::Untouched) keepMachineTables(r.folders, t);
     s.tables = std::move(t);
 }
+
+// Once the disassembler has read the DSDT: the tables' untouched copies in
+// the working folder, in place of the last results.
+void keepTables(RunState& s) { keepMachineTables(s.request.folders, s.tables); }
 
 void plainPass(RunState& s) {
     std::string work = s.text;
@@ -175,18 +178,20 @@ bool plainOrGuarded(const RunState& s) { return going(s) && !thorough(s); }
 bool plainOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Plain; }
 bool guardedOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Guarded; }
 bool thoroughOnly(const RunState& s) { return going(s) && thorough(s); }
+bool thoroughFromInput(const RunState& s) { return thoroughOnly(s) && s.request.from != From::Untouched; }
 
 constexpr RunStage kStages[] = {
     {"check", "makes sure the compiler program and the input are there", going, check},
     {"acquire", "keeps the untouched copy and disassembles the DSDT alone into the working text", plainOrGuarded,
      acquire},
-    {"read tables", "reads the machine's DSDT and SSDTs and keeps them in the working folder", thoroughOnly,
-     readTables},
+    {"read tables", "reads the machine's DSDT and SSDTs", thoroughOnly, readTables},
     {"repair pass", "runs the repair catalogue on the working text", plainOnly, plainPass},
     {"guarded repair", "runs the repair catalogue, withdrawing every row that adds compiler errors", guardedOnly,
      guardedPass},
     {"machine disassembly", "disassembles the DSDT with the machine's SSDTs and inferred argument counts",
      thoroughOnly, machineDisassembly},
+    {"keep tables", "clears the working folder and keeps the untouched copies of the machine's tables",
+     thoroughFromInput, keepTables},
     {"guarded catalogue", "runs the repair catalogue, withdrawing every repair that adds compiler errors",
      thoroughOnly, guardedCatalogue},
     {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",

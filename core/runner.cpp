@@ -110,7 +110,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     if (timedOut) {
         r.output += "\n" + name + " did not finish within " + std::to_string(limitSeconds) +
                     " seconds and was stopped.\n";
-        r.exitStatus = 124;
+        r.exitStatus = kTimedOut;
     } else if (tooMuch) {
         r.output += "\n" + name + " wrote more than " + std::to_string(outputLimit) +
                     " bytes of messages and was stopped.\n";

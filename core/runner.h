@@ -18,6 +18,8 @@ struct RunResult {
     std::string output;   // standard output and standard error, combined
 };
 
+// The exit status of a program stopped for running too long.
+inline constexpr int kTimedOut = 124;
 // A program still running after this long is stopped and counts as failed.
 inline constexpr int kRunLimitSeconds = 600;
 // A program that writes more messages than this is stopped and counts as failed.

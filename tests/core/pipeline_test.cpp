@@ -53,8 +53,8 @@ TEST_F(Pipeline, StagesRunInOrderToTheVerdict) {
         {RepairMode::Plain, {"check", "acquire", "repair pass", "write", "compile"}},
         {RepairMode::Guarded, {"check", "acquire", "guarded repair", "write", "compile"}},
         {RepairMode::Thorough,
-         {"check", "read tables", "machine disassembly", "guarded catalogue", "compiler-guided repairs", "write",
-          "compile"}},
+         {"check", "read tables", "machine disassembly", "keep tables", "guarded catalogue", "compiler-guided repairs",
+          "write", "compile"}},
     };
     for (const auto& c : cases) {
         RecordingSink sink;
