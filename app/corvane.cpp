@@ -45,26 +45,17 @@ void Corvane::Event_Open() {
     MenuBar1* bar = mainWindow->menuBar1();
     connect(bar->ConfigurationSetIASL, &QAction::triggered, this, &Corvane::_ConfigurationSetIASL_Action);
     connect(bar->Appleabout, &QAction::triggered, this, &Corvane::_AppleAbout_Action);
-    connect(mainWindow.get(), &Window1::runFinished, this, [this] {
-        if (!pending.isEmpty()) QTimer::singleShot(0, this, &Corvane::openNextDocument);
-    });
     mainWindow->iaslbin = iaslbin;
     mainWindow->show();
 }
 
 void Corvane::Event_OpenDocument(const QString& file) {
-    if (!mainWindow || mainWindow->isRunning()) {
-        pending.append(file);
-        return;
-    }
+    if (!mainWindow) return;
+    // While a run goes on the main window refuses the document (and says so).
+    if (mainWindow->isRunning()) return mainWindow->openDocument(file, iaslbin);
     const std::string name = readCompilerSetting(Folders::fromExecutable());
     iaslbin = QString::fromUtf8(name.data(), qsizetype(name.size()));
     mainWindow->openDocument(file, iaslbin);
-}
-
-void Corvane::openNextDocument() {
-    if (pending.isEmpty() || !mainWindow || mainWindow->isRunning()) return;
-    Event_OpenDocument(pending.takeFirst());
 }
 
 void Corvane::_AppleAbout_Action() {

@@ -26,7 +26,7 @@ public:
     // Start-up: the update check in the background, the working folder
     // cleared, the compiler name read, then the main window opened.
     void Event_Open();
-    // A document to acquire; while a run is in progress it waits its turn.
+    // A document to acquire; while a run is in progress it is refused.
     void Event_OpenDocument(const QString& file);
 
     void _AppleAbout_Action();
@@ -40,14 +40,10 @@ public:
     configwindow* configWindow() const;
     AboutWindow* aboutWindow() const;
     UpdateNotification* updateChecker() const;
-    const QStringList& waitingDocuments() const { return pending; }
 
 private:
-    void openNextDocument();
-
     std::unique_ptr<Window1> mainWindow;
     QPointer<configwindow> config;
     QPointer<AboutWindow> about;
     QPointer<UpdateNotification> checker;
-    QStringList pending;
 };

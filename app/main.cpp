@@ -1,8 +1,12 @@
 // corvane: the desktop program.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cstring>
 
 #include "widgets/backdrop.h"
 #include "app/corvane.h"
@@ -10,10 +14,46 @@
 #include "app/instance.h"
 #include "app/window1.h"
 
+namespace {
+
+bool asksForHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
+}
+
+// --help and --version answer without a display; the manual page is written
+// from this text.
+int printHelpOrVersion(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersion));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Corvane, the desktop program: repairs a PC's ACPI DSDT so that it compiles\n"
+        "with iasl, and shows the compiler's verdict and report.\n"
+        "\n"
+        "Each FILE (a compiled table, ASL source, an acpidump text or a folder of\n"
+        "tables) is opened as if dropped on the main window, one after the other.\n"
+        "When the program is already running, the files go to that window."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a table or source to open"),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(app);  // prints the answer and exits
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (asksForHelpOrVersion(argc, argv)) return printHelpOrVersion(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersion));
+    // The desktop entry's name: the shell matches the windows to its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.corvane.Corvane"));
     QApplication::setWindowIcon(corvane::picture(QStringLiteral("iconoprog")));
     QApplication::setQuitOnLastWindowClosed(false);  // closing the main window quits
     corvane::wrapToolTips();

@@ -22,6 +22,7 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
 
     FileMenu = addMenu(QStringLiteral("&Archivo"));
     FileMenu->setObjectName("FileMenu");
+    FileOpen = item(FileMenu, "FileOpen", QStringLiteral("&Abrir\u2026"), QKeySequence(QStringLiteral("Ctrl+O")));
     FileQuit = item(FileMenu, "FileQuit", QStringLiteral("&Salir"), QKeySequence(QStringLiteral("Ctrl+Q")));
     FileQuit->setMenuRole(QAction::QuitRole);
     FileQuit->setShortcutContext(Qt::ApplicationShortcut);  // quits from every window
@@ -41,6 +42,11 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
     config = addMenu(QStringLiteral("Configuration"));
     config->setObjectName("config");
     ConfigurationSetIASL = item(config, "ConfigurationSetIASL", QStringLiteral("Set IASL"));
+    ConfigurationThorough = item(config, "ConfigurationThorough", QStringLiteral("Repair new tables until they compile"));
+    ConfigurationThorough->setCheckable(true);
+    ConfigurationThorough->setToolTip(QStringLiteral(
+        "Every new table goes through the thorough path at once: disassembled with the machine's SSDTs, "
+        "repaired under the guard, then repaired from the compiler's report."));
 
     Help = addMenu(QStringLiteral("Help"));
     Help->setObjectName("Help");

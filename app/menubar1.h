@@ -10,6 +10,7 @@ public:
     explicit MenuBar1(QWidget* parent = nullptr);
 
     QMenu* FileMenu = nullptr;
+    QAction* FileOpen = nullptr;  // "Abrir…": a table, source, acpidump text or folder
     QAction* FileQuit = nullptr;
 
     QMenu* EditMenu = nullptr;
@@ -22,6 +23,8 @@ public:
 
     QMenu* config = nullptr;
     QAction* ConfigurationSetIASL = nullptr;
+    // Checked: every new table goes through the thorough path (remembered).
+    QAction* ConfigurationThorough = nullptr;
 
     QMenu* Help = nullptr;
     QAction* Appleabout = nullptr;

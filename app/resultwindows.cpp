@@ -124,6 +124,18 @@ Compilation::Compilation(ResultHost* main)
     connect(saveOverride, &QPushButton::clicked, this, &Compilation::saveOverride_Action);
 }
 
+void Compilation::setRun(int run) {
+    run_ = run;
+    setLatest(true);
+}
+
+void Compilation::setLatest(bool latest) {
+    BevelButton1->setEnabled(latest);
+    BevelButton2->setEnabled(latest);
+}
+
+bool Compilation::current() const { return host() && host()->isLatestRun(run_); }
+
 void Compilation::setReport(const std::string& report) { data->setPlainText(reportText(report)); }
 
 void Compilation::setTable(const std::string& compiled) {
@@ -152,11 +164,13 @@ void Compilation::saveOverride_Action() {
 }
 
 void Compilation::BevelButton1_Action() {
+    if (!current()) return;
     corvane::openWorkingFolder(this);
     close();
 }
 
 void Compilation::BevelButton2_Action() {
+    if (!current()) return;
     ResultHost* h = host();
     QPointer<QObject> hostAlive = alive;
     close();
@@ -200,6 +214,35 @@ Nocompilation::Nocompilation(ResultHost* main)
     connect(saveSource, &QPushButton::clicked, this, &Nocompilation::saveSource_Action);
 }
 
+void Nocompilation::setRun(int run) {
+    run_ = run;
+    setLatest(true);
+}
+
+void Nocompilation::setLatest(bool now) {
+    latest = now;
+    enableButtons();
+}
+
+void Nocompilation::enableButtons() {
+    BevelButton1->setEnabled(latest);
+    guard->setEnabled(latest && repairable);
+}
+
+bool Nocompilation::current() const { return host() && host()->isLatestRun(run_); }
+
+void Nocompilation::showProgress(int done, int total, const QString& text) {
+    if (total == 0 && text.isEmpty()) {
+        guardbar->setVisible(false);
+        return;
+    }
+    // Busy until the first round is done: a bar at 0 % for a long time says nothing.
+    if (total <= 1 || done <= 0) guardbar->setRange(0, 0);
+    else guardbar->setRange(0, total), guardbar->setValue(qBound(0, done, total));
+    guardbar->setToolTip(text);
+    guardbar->setVisible(true);
+}
+
 void Nocompilation::setReport(const std::string& report) { data->setPlainText(reportText(report)); }
 
 void Nocompilation::setSource(const std::string& text) {
@@ -209,7 +252,7 @@ void Nocompilation::setSource(const std::string& text) {
 
 void Nocompilation::setRepairable(bool can) {
     repairable = can;
-    if (!guarding) guard->setEnabled(repairable);
+    enableButtons();
 }
 
 void Nocompilation::saveSource_Action() {
@@ -219,6 +262,17 @@ void Nocompilation::saveSource_Action() {
 }
 
 void Nocompilation::BevelButton1_Action() {
+    if (!current()) return;
+    // The failed compile removed dsdt.dsl: the folder gets the source back first.
+    if (!source.empty()) {
+        try {
+            corvane::writeWorkingText(corvane::Folders::fromExecutable(), source);
+        } catch (const std::exception& e) {
+            corvane::alert(this, QStringLiteral("The repaired source could not be written to the working folder:\n") +
+                                     QString::fromLocal8Bit(e.what()));
+            return;
+        }
+    }
     corvane::openWorkingFolder(this);
     close();
 }
@@ -226,26 +280,7 @@ void Nocompilation::BevelButton1_Action() {
 void Nocompilation::close_Action() { close(); }
 
 void Nocompilation::guard_Action() {
-    if (!host() || guarding || !repairable || host()->isRunning()) return;
-    guarding = true;
-    guard->setEnabled(false);
-    guardbar->setRange(0, 1);
-    guardbar->setValue(0);
-    guardbar->setVisible(true);
-    QPointer<Nocompilation> self(this);
-    host()->keepCompilingRepairs([self](int done, int total) {
-        if (!self) return;
-        self->guardbar->setRange(0, qMax(total, 1));
-        self->guardbar->setValue(qBound(0, done, qMax(total, 1)));
-    });
-    if (!self) return;
-    guarding = false;
-    guard->setEnabled(repairable);
-    guardbar->setVisible(false);
-}
-
-void Nocompilation::closeEvent(QCloseEvent* e) {
-    // The guarded repair runs from this window's button: keep it until it ends.
-    if (guarding) e->ignore();
-    else e->accept();
+    if (!current() || !repairable) return;
+    if (!host()->repairThoroughly(run_)) return;
+    showProgress(0, 1, guard->text());
 }

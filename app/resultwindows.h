@@ -37,10 +37,19 @@ private:
     QPointer<QObject> alive;
 };
 
+// A result window belongs to the run it reports: its buttons that act on the
+// working folder (open it, add hacks, repair again) work only while that run is
+// the latest and no other runs; a new run disables them until its own verdict
+// reuses the window. Saving works on the window's own copy at any time.
 class Compilation : public Backdrop {
     Q_OBJECT
 public:
     explicit Compilation(ResultHost* host);
+    // The run this window now reports: its working-folder buttons work again.
+    void setRun(int run);
+    // False while a newer run goes on or has reported elsewhere.
+    void setLatest(bool latest);
+    int run() const { return run_; }
     void setReport(const std::string& report);
     // The compiled table the report is about (empty: none to save).
     void setTable(const std::string& compiled);
@@ -67,12 +76,20 @@ private:
     ResultHost* main = nullptr;
     QPointer<QObject> alive;
     std::string table;
+    int run_ = 0;
+    // Whether the host still runs `run_` as its latest run.
+    bool current() const;
 };
 
 class Nocompilation : public Backdrop {
     Q_OBJECT
 public:
     explicit Nocompilation(ResultHost* host);
+    void setRun(int run);
+    void setLatest(bool latest);
+    int run() const { return run_; }
+    // How far the thorough repair started here is; total 0 with no text hides the bar.
+    void showProgress(int done, int total, const QString& text);
     void setReport(const std::string& report);
     // The repaired source that failed (empty: there is none, as when the table
     // could not be disassembled).
@@ -90,21 +107,23 @@ public:
     QProgressBar* guardbar = nullptr;
     QPushButton* saveSource = nullptr;  // "Save source…"
 
+    // Writes the repaired source that failed into the working folder as
+    // dsdt.dsl, then opens the folder.
     void BevelButton1_Action();
     void close_Action();
     void guard_Action();
     // Saves the repaired source that failed, as .dsl, where the user chooses.
     void saveSource_Action();
 
-protected:
-    void closeEvent(class QCloseEvent* e) override;
-
 private:
     // The host, while it exists.
     ResultHost* host() const { return alive ? main : nullptr; }
+    bool current() const;
+    void enableButtons();
     ResultHost* main = nullptr;
     QPointer<QObject> alive;
-    bool guarding = false;
+    bool latest = true;
     bool repairable = true;
     std::string source;
+    int run_ = 0;
 };

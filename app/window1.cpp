@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -11,24 +10,21 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
-#include <QWindow>
+#include <QSettings>
 
-#include "widgets/backdrop.h"
-#include "core/acquire.h"
-#include "core/compiler.h"
-#include "core/guard/guard.h"
-#include "core/tables/acquisition.h"
-#include "core/pipeline.h"
-#include "app/ticker.h"
-#include "core/untouched.h"
-#include "core/workfiles.h"
-#include "widgets/identity.h"
-#include "widgets/tabledrops.h"
+#include "app/backgroundrun.h"
 #include "app/menubar1.h"
+#include "app/opendialog.h"
 #include "app/popup.h"
 #include "app/resultwindows.h"
+#include "app/ticker.h"
 #include "app/tickerlabel.h"
-#include "repair/pass.h"
+#include "core/acquire.h"
+#include "core/tables/acquisition.h"
+#include "core/workfiles.h"
+#include "widgets/backdrop.h"
+#include "widgets/identity.h"
+#include "widgets/tabledrops.h"
 
 using namespace corvane;
 
@@ -39,27 +35,10 @@ const QString kLoadedCaption = QStringLiteral("DSDT file loaded");
 
 QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 fs::path localPath(const QString& file) { return fs::path(QFile::encodeName(file).toStdString()); }
-
-// Lets the windows repaint and the timers run; clicks, keys and drops wait.
-void repaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// The remembered setting of the menu item that sends new tables through the thorough path.
+const QString kThoroughSetting = QStringLiteral("runs/thoroughByDefault");
 
 }  // namespace
-
-// Marks a run in progress; the outermost one tells when the run has ended.
-class RunScope {
-public:
-    explicit RunScope(Window1& w) : w(w) { ++w.runDepth; }
-    ~RunScope() {
-        if (--w.runDepth > 0) return;
-        w.folderLock.reset();
-        emit w.runFinished();
-    }
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
-
-private:
-    Window1& w;
-};
 
 DropZone::DropZone(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     // Both document types are taken: compiled tables first, then sources.
@@ -150,6 +129,16 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent, documentWindowFlags()) {
     connect(timerdone, &QTimer::timeout, this, &Window1::timerdone_Action);
     connect(timercompilationfailed, &QTimer::timeout, this, &Window1::timercompilationfailed_Action);
     connect(menubar->FileQuit, &QAction::triggered, this, &QWidget::close);
+    connect(menubar->FileOpen, &QAction::triggered, this, &Window1::FileOpen_Action);
+    connect(BevelButton2, &QPushButton::clicked, this, &Window1::FileOpen_Action);
+    menubar->ConfigurationThorough->setChecked(QSettings().value(kThoroughSetting, false).toBool());
+    connect(menubar->ConfigurationThorough, &QAction::toggled, this,
+            [](bool on) { QSettings().setValue(kThoroughSetting, on); });
+
+    run = new BackgroundRun(this);
+    connect(run, &BackgroundRun::stageStarted, this, &Window1::stageStarted);
+    connect(run, &BackgroundRun::progressed, this, &Window1::progressed);
+    connect(run, &BackgroundRun::finished, this, &Window1::runEnded);
 
     // A table dropped anywhere on the program's windows starts a run.
     markTakesTableDrops(this);
@@ -158,6 +147,8 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent, documentWindowFlags()) {
 }
 
 Window1::~Window1() {
+    // A run in progress stops after its stage; its windows go with this one.
+    delete run;
     delete compilation.data();
     delete nocompilation.data();
     delete infoWindow.data();
@@ -202,12 +193,17 @@ void Window1::timerintro_Action() { tickerStep(introCount, introMessage()); }
 void Window1::timerdone_Action() { tickerStep(doneCount, doneMessage()); }
 void Window1::timercompilationfailed_Action() { tickerStep(failedCount, failedMessage()); }
 
+
 void Window1::restoreGetButton() {
     get->setText(kGetCaption);
     get->setEnabled(true);
 }
 
 void Window1::tell(const QString& message) { alert(this, message); }
+
+bool Window1::isRunning() const { return run && run->running(); }
+
+bool Window1::thoroughByDefault() const { return menubar->ConfigurationThorough->isChecked(); }
 
 bool Window1::claimWorkingFolder() {
     if (folderLock && folderLock->held()) return true;
@@ -224,132 +220,169 @@ bool Window1::claimWorkingFolder() {
     return false;
 }
 
+void Window1::setControlsEnabled(bool enabled) {
+    get->setEnabled(enabled);
+    BevelButton2->setEnabled(enabled);
+    menubar->FileOpen->setEnabled(enabled);
+}
+
+RunRequest Window1::requestFor(RunRequest::From from, const QString& compiler) const {
+    RunRequest r;
+    r.from = from;
+    r.folders = Folders::fromExecutable();
+    r.iaslbin = compiler.toStdString();
+    r.mode = thoroughByDefault() ? RepairMode::Thorough : RepairMode::Plain;
+    return r;
+}
+
+bool Window1::startRun(RunRequest request, Origin how) {
+    // Requests made during a run are refused, never queued.
+    if (isRunning()) return false;
+    if (!claimWorkingFolder()) {
+        restoreGetButton();
+        return false;
+    }
+    origin = how;
+    ++runNumber;
+    // The result windows of earlier runs no longer act on the working folder.
+    if (compilation) compilation->setLatest(false);
+    if (nocompilation) nocompilation->setLatest(false);
+    setControlsEnabled(false);
+    stageLine.clear();
+    progressLine.clear();
+    if (how == Origin::Registry || how == Origin::File) showInfo();
+    run->start(request);
+    return true;
+}
+
 void Window1::get_Action() {
     if (isRunning()) return;
-    RunScope run(*this);
-    if (!claimWorkingFolder()) return;
-    const Folders f = Folders::fromExecutable();
     get->setText(kLoadedCaption);
-    showInfo();
-    Acquisition a = acquireFirmware(f, iaslbin.toStdString(), dsdtcode, firmwareTablePath());
-    if (!a.loaded) {
-        // Nothing new to repair: the working text stays as it was.
-        closeInfo();
-        restoreGetButton();
-        tell(text(a.error));
-        return;
-    }
-    get->setEnabled(false);
-    timerintro->stop();
-    Fix();
+    RunRequest r = requestFor(RunRequest::From::Firmware, iaslbin);
+    r.input = firmwareTablePath();
+    startRun(r, Origin::Registry);
 }
 
 void Window1::BevelButton2_DropObject(const QString& file) {
     if (isRunning()) return;
-    RunScope run(*this);
-    if (!claimWorkingFolder()) return;
-    get->setText(kLoadedCaption);
-    get->setEnabled(false);
-    timerintro->stop();
     timerdone->stop();
-    acquireFromFile(file, iaslbin);
+    openTable(file, iaslbin);
 }
 
 void Window1::openDocument(const QString& file, const QString& applicationIaslbin) {
+    if (isRunning()) {
+        // Refused, not kept for later: the user opens it again when the run has ended.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Corvane"),
+                                    QStringLiteral("A table is being repaired; open ") + file +
+                                        QStringLiteral(" again when it has finished."),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        return;
+    }
+    openTable(file, applicationIaslbin);
+}
+
+void Window1::FileOpen_Action() {
     if (isRunning()) return;
-    RunScope run(*this);
-    if (!claimWorkingFolder()) return;
+    const QString file = chooseTableToOpen(this);
+    if (file.isEmpty() || isRunning()) return;
+    BevelButton2_DropObject(file);
+}
+
+void Window1::openTable(const QString& file, const QString& compiler) {
     get->setText(kLoadedCaption);
-    get->setEnabled(false);
-    timerintro->stop();
-    acquireFromFile(file, applicationIaslbin);
+    RunRequest r = requestFor(RunRequest::From::File, compiler);
+    r.input = localPath(file);
+    if (startRun(r, Origin::File)) timerintro->stop();
 }
 
-void Window1::acquireFromFile(const QString& file, const QString& compiler) {
-    const Folders f = Folders::fromExecutable();
-    // A large table takes a while to disassemble: show first that the run has started.
-    showInfo();
-    Acquisition a = acquireInput(f, compiler.toStdString(), localPath(file), dsdtcode);
-    if (!a.error.empty()) {
-        closeInfo();
-        restoreGetButton();
-        tell(QStringLiteral("The file could not be loaded:\n") + text(a.error));
-        return;
-    }
-    if (!a.loaded) {
-        // The compiled table could not be disassembled. Repairing the previous
-        // working text would report on some other table: show the
-        // disassembler's report as a failed compile instead.
-        removeFile(f.files().table());
-        removeFile(f.files().source());
-        closeInfo();
-        // Nothing was repaired, and repairing the input again cannot start either.
-        showCompileResult(false, "The table could not be disassembled.\n" + shortenReport(a.disassemblerOutput), {},
-                          false);
-        return;
-    }
-    Fix();
-}
-
-void Window1::Fix() {
-    if (passRunning) return;
-    RunScope run(*this);
-    if (!claimWorkingFolder()) return;
-    passRunning = true;
-    showInfo();
-
-    // The pass works on its own copy: nothing that runs while a scan lets
-    // pending events through can change the text under it.
-    std::string work = dsdtcode;
-    std::string failure;
-    try {
-        repair::runPass(work, [] { QCoreApplication::processEvents(); });
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    // Gone from the screen before the file is written and compiled.
-    closeInfo();
-    passRunning = false;
-    if (!failure.empty()) {
-        restoreGetButton();
-        tell(QStringLiteral("The repair pass stopped: ") + text(failure));
-        return;
-    }
-    dsdtcode = std::move(work);
-    timerintro->stop();
-    try {
-        writeWorkingText(Folders::fromExecutable(), dsdtcode);
-    } catch (const FileError& e) {
-        restoreGetButton();
-        tell(QStringLiteral("The repaired table could not be written, so it was not compiled:\n") + text(e.what()));
-        return;
-    }
-    Compile();
-}
-
-void Window1::Compile() { compileAndShow({}); }
-
-void Window1::compileAndShow(const std::string& reportEnd) {
-    RunScope run(*this);
-    if (!claimWorkingFolder()) return;
-    // The windows repaint while the compiler runs; a second run is refused meanwhile.
-    CompileOutcome o = compileWorkingText(Folders::fromExecutable(), iaslbin.toStdString(), dsdtcode, repaintNow);
-    std::string report = o.report;
-    if (!o.notice.empty()) report += "\n" + o.notice + "\n";
-    report += reportEnd;
-    // A failure keeps the working text: the source that failed.
-    showCompileResult(o.success, report, o.success ? std::string() : dsdtcode);
+void Window1::Compile() {
+    RunRequest r = requestFor(RunRequest::From::Written, iaslbin);
+    r.text = dsdtcode;
+    startRun(r, Origin::Compile);
 }
 
 void Window1::Compilehack() {
-    if (passRunning) {
+    if (isRunning()) {
         tell(QStringLiteral("A repair is still running; compile again when it has finished."));
         return;
     }
-    RunScope run(*this);
-    if (!claimWorkingFolder()) return;
-    CompileOutcome o = compileHacked(Folders::fromExecutable(), iaslbin.toStdString(), repaintNow);
-    showCompileResult(o.success, o.report, o.success ? std::string() : dsdtcode);
+    RunRequest r = requestFor(RunRequest::From::Written, iaslbin);
+    r.text = dsdtcode;
+    r.reloadText = false;
+    startRun(r, Origin::HackCompile);
+}
+
+bool Window1::repairThoroughly(int runOfWindow) {
+    if (!isLatestRun(runOfWindow)) return false;
+    RunRequest r = requestFor(RunRequest::From::Untouched, iaslbin);
+    r.mode = RepairMode::Thorough;
+    get->setText(kLoadedCaption);
+    if (!startRun(r, Origin::Thorough)) return false;
+    timerintro->stop();
+    return true;
+}
+
+void Window1::stageStarted(const QString& name, const QString& description, int index, int count) {
+    Q_UNUSED(description);
+    // The registry's table is read: the intro ticker stops once there is one to repair.
+    if (origin == Origin::Registry && name != QLatin1String("check") && name != QLatin1String("acquire") &&
+        name != QLatin1String("read tables"))
+        timerintro->stop();
+    // The information window goes before the repaired text is written and compiled.
+    if (name == QLatin1String("write") || name == QLatin1String("compile")) closeInfo();
+    stageLine = QStringLiteral("Step %1 of %2: %3").arg(index + 1).arg(count).arg(name);
+    progressLine = stageLine;
+    showProgress();
+}
+
+void Window1::progressed(int done, int total, int compiles) {
+    QString line = stageLine;
+    if (total > 1) line += QStringLiteral(", round %1 of %2").arg(done).arg(total);
+    if (compiles > 0) line += QStringLiteral(", %1 compiles").arg(compiles);
+    progressLine = line;
+    showProgress();
+    if (origin == Origin::Thorough && nocompilation) nocompilation->showProgress(done, total, line);
+}
+
+void Window1::showProgress() {
+    // The ticker label tells how far the run is while no ticker runs.
+    if (!timerintro->isActive() && !timerdone->isActive() && !timercompilationfailed->isActive())
+        scrtext->setText(progressLine + QLatin1Char(' '));
+}
+
+void Window1::runEnded(const RunOutcome& o) {
+    folderLock.reset();
+    closeInfo();
+    progressLine.clear();
+    setControlsEnabled(true);
+    using End = RunOutcome::End;
+    switch (o.end) {
+        case End::Refused:
+            restoreGetButton();
+            tell(origin == Origin::File ? QStringLiteral("The file could not be loaded:\n") + text(o.error)
+                                        : text(o.error));
+            break;
+        case End::Stopped:
+            restoreGetButton();
+            tell(text(o.message));
+            break;
+        case End::Undisassembled:
+            // Nothing was repaired, and repairing the input again cannot start either.
+            showCompileResult(false, o.windowReport(), {}, false);
+            break;
+        case End::Compiled:
+        case End::NotCompiled:
+            if (!o.text.empty()) dsdtcode = o.text;
+            // The success of a thorough repair replaces the failure window it started from.
+            if (origin == Origin::Thorough && o.compiled() && nocompilation) nocompilation->close();
+            showCompileResult(o.compiled(), o.windowReport(), o.compiled() ? std::string() : o.source);
+            break;
+    }
+    if (nocompilation) nocompilation->showProgress(0, 0, {});
+    emit runFinished();
 }
 
 void Window1::showInfo() {
@@ -359,14 +392,6 @@ void Window1::showInfo() {
     }
     infoWindow->show();
     infoWindow->raise();
-    // Let the window (and the button's caption) appear before the run takes
-    // the thread: wait briefly for the desktop to map it.
-    QElapsedTimer clock;
-    clock.start();
-    while (infoWindow && clock.elapsed() < 250 &&
-           !(infoWindow->windowHandle() && infoWindow->windowHandle()->isExposed()))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    repaintNow();
 }
 
 void Window1::closeInfo() {
@@ -374,7 +399,6 @@ void Window1::closeInfo() {
     // It deletes itself once closed; the next run makes a new one.
     infoWindow->close();
     infoWindow.clear();
-    repaintNow();
 }
 
 void Window1::showCompileResult(bool success, const std::string& report, const std::string& source,
@@ -394,6 +418,7 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         if (!compilation) compilation = new Compilation(this);
         compilation->setReport(report);
         compilation->setTable(table);
+        compilation->setRun(runNumber);
         compilation->show();
         compilation->raise();
         compilation->activateWindow();
@@ -402,6 +427,7 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         nocompilation->setReport(report);
         nocompilation->setSource(source);
         nocompilation->setRepairable(repairable);
+        nocompilation->setRun(runNumber);
         nocompilation->show();
         nocompilation->raise();
         nocompilation->activateWindow();
@@ -411,49 +437,4 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         timercompilationfailed->start();
         restoreGetButton();
     }
-}
-
-namespace {
-
-// Tells the failure window's bar how far the thorough repair is; the windows
-// repaint meanwhile.
-class ProgressSink : public RunSink {
-public:
-    explicit ProgressSink(const std::function<void(int, int)>& progress) : progress_(progress) {}
-    void progress(int done, int total, int) override {
-        if (progress_) progress_(done, total);
-        // Repaint and keep timers going; no clicks or drops meanwhile.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    const std::function<void(int, int)>& progress_;
-};
-
-}  // namespace
-
-void Window1::keepCompilingRepairs(const std::function<void(int, int)>& progress) {
-    if (isRunning()) return;
-    RunScope run(*this);
-    if (!claimWorkingFolder()) return;
-    RunRequest r;
-    r.from = RunRequest::From::Untouched;
-    r.mode = RepairMode::Thorough;
-    r.folders = Folders::fromExecutable();
-    r.iaslbin = iaslbin.toStdString();
-    get->setText(kLoadedCaption);
-    get->setEnabled(false);
-    timerintro->stop();
-    passRunning = true;
-    ProgressSink sink(progress);
-    RunOutcome o = runPipeline(r, sink);
-    passRunning = false;
-    using End = RunOutcome::End;
-    if (o.end == End::Refused || o.end == End::Stopped) {
-        restoreGetButton();
-        tell(text(o.end == End::Refused ? o.error : o.message));
-        return;
-    }
-    if (!o.text.empty()) dsdtcode = o.text;
-    showCompileResult(o.compiled(), o.windowReport(), o.compiled() ? std::string() : o.source);
 }

@@ -1,5 +1,8 @@
-// The main window: registry button, drop zone, status ticker and the run from
-// a loaded table through the repair pass to the compiler's verdict.
+// The main window: registry button, drop zone, status ticker, and the runs it
+// asks the core's pipeline for. A run goes on a worker thread; the window shows
+// what it reports (the stage, the round, the compiles so far) and its verdict.
+// While a run goes on, the controls that start one are disabled and a request
+// that comes anyway is refused, never queued.
 #pragma once
 
 #include <QMainWindow>
@@ -15,10 +18,12 @@
 
 #include "app/resulthost.h"
 #include "core/folders.h"
+#include "core/pipeline.h"
 #include "core/worklock.h"
 
 class QGroupBox;
 class QLabel;
+class BackgroundRun;
 class MenuBar1;
 class Compilation;
 class Nocompilation;
@@ -26,7 +31,8 @@ class popup;
 class TickerLabel;
 
 // The drop zone: a button that takes compiled tables (.aml) and ASL sources
-// (.dsl) dropped on it and hands over the first such file of the drop.
+// (.dsl) dropped on it and hands over the first such file of the drop; a click
+// asks for a file to open.
 class DropZone : public QPushButton {
     Q_OBJECT
 public:
@@ -51,16 +57,14 @@ public:
     explicit Window1(QWidget* parent = nullptr);
     ~Window1() override;
 
-    // Working state of a run.
+    // The working text and the hack pass's state.
     std::string dsdtcode;   // the working text
     QString iaslbin;        // the compiler used by runs started here
     qint32 pbvalue = 0;     // progress of the hack pass
     QString irq1, irq2, irq3;
 
-    // The repair pass on the working text, then Compile.
-    void Fix();
-    // Compiles dsdt.dsl; on success the working text becomes the new table's
-    // disassembly.
+    // Compiles dsdt.dsl as written from the working text; on success the
+    // working text becomes the new table's disassembly.
     void Compile();
     // Compiles the hacked dsdt.dsl; the working text is kept.
     void Compilehack();
@@ -88,6 +92,8 @@ public:
     // Handlers.
     void get_Action();
     void BevelButton2_DropObject(const QString& file);
+    // "Abrir…" and a click on the drop zone: a file dialog, then a run as a drop starts one.
+    void FileOpen_Action();
     void timerintro_Action();
     void timerdone_Action();
     void timercompilationfailed_Action();
@@ -96,26 +102,27 @@ public:
     // application's compiler name (read from the setting just before).
     void openDocument(const QString& file, const QString& applicationIaslbin);
 
-    // Repairs the untouched copy of the input again, keeping only the repairs
-    // that do not add compile errors, then compiles like Compile.
-    // `progress(done, total)` is told how far it got.
-    void keepCompilingRepairs(const std::function<void(int, int)>& progress = {}) override;
-    // Shows the hack window on the working text.
+    // ResultHost: the thorough repair of the untouched copy, for the failure
+    // window of run `run`; the hack window.
+    bool repairThoroughly(int run) override;
     void openHacks() override;
     QObject* hostObject() override { return this; }
+    bool isRunning() const override;
+    bool isLatestRun(int run) const override { return run == runNumber && !isRunning(); }
 
-    // True from the start of a run (acquisition, repair, compile) to its end;
-    // a second run is not started meanwhile.
-    bool isRunning() const override { return runDepth > 0; }
+    // Whether new tables go through the thorough path (a remembered setting).
+    bool thoroughByDefault() const;
 
     // The result windows, while open.
     Compilation* compilationWindow() const;
     Nocompilation* nocompilationWindow() const;
-    // The information window, while the repair pass runs.
+    // The information window, while a run repairs.
     popup* popupWindow() const;
+    // The line that tells how far the run is ("" when none runs).
+    QString progressText() const { return progressLine; }
 
 signals:
-    // A run has ended (whatever its outcome); queued requests may start.
+    // A run has ended (whatever its outcome).
     void runFinished();
 
 protected:
@@ -123,19 +130,28 @@ protected:
     void closeEvent(class QCloseEvent* e) override;
 
 private:
-    friend class RunScope;
-    void acquireFromFile(const QString& file, const QString& compiler);
+    // What started a run: it decides what the window says when the run is refused.
+    enum class Origin { Registry, File, Thorough, Compile, HackCompile };
+
+    // Drop, open dialog and open-document requests all come here.
+    void openTable(const QString& file, const QString& compiler);
+    // Starts `request` off the UI thread; false, saying why when it matters,
+    // when it cannot start.
+    bool startRun(corvane::RunRequest request, Origin origin);
+    corvane::RunRequest requestFor(corvane::RunRequest::From from, const QString& compiler) const;
+    void runEnded(const corvane::RunOutcome& o);
+    void stageStarted(const QString& name, const QString& description, int index, int count);
+    void progressed(int done, int total, int compiles);
+    void showProgress();
+    void setControlsEnabled(bool enabled);
     // Takes the working folder for the run in progress (released when the run
     // ends); when another program's run holds it, or it cannot be written,
     // says so and returns false.
     bool claimWorkingFolder();
-    void compileAndShow(const std::string& reportEnd);
     // `source` is the text that failed to compile; `repairable` whether the
     // failure window may repair the untouched input again.
     void showCompileResult(bool success, const std::string& report, const std::string& source = {},
                            bool repairable = true);
-    // The information window: shown at the start of a run, before anything
-    // slow, and gone from the screen before the compile.
     void showInfo();
     void closeInfo();
     void restoreGetButton();
@@ -146,8 +162,11 @@ private:
     QPointer<Compilation> compilation;
     QPointer<Nocompilation> nocompilation;
     QPointer<popup> infoWindow;
+    // The run in progress, and what it is.
+    BackgroundRun* run = nullptr;
     std::unique_ptr<corvane::WorkingFolderLock> folderLock;
-    int runDepth = 0;
-    bool passRunning = false;
+    Origin origin = Origin::File;
+    int runNumber = 0;  // the latest run; result windows name the run they report
+    QString stageLine, progressLine;
     bool opened = false;
 };

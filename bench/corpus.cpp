@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -73,10 +74,23 @@ fs::path machinesFolder(const std::string& given) {
     return fs::path("..") / "shared" / "corpus" / "machines";
 }
 
-double median(std::vector<double> v) {
+// The value below which the fraction `q` of the values lie, read off the
+// sorted values by the nearest rank (the median is interpolated between the
+// two middle values of an even count).
+double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    if (q == 0.5 && v.size() % 2 == 0) return (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    size_t rank = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+// "median M, 90th percentile P, largest L" of the values, with a unit.
+std::string spread(const std::vector<double>& v, const char* unit) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "median %.1f%s, 90th percentile %.1f%s, largest %.1f%s", quantile(v, 0.5), unit,
+                  quantile(v, 0.9), unit, quantile(v, 1.0), unit);
+    return buf;
 }
 
 }  // namespace
@@ -121,7 +135,10 @@ int main(int argc, char** argv) {
                 "fix s", "thor s", "thor/c", "ssdts", "errors left after thorough");
     int plainOk = 0, fixOk = 0, thoroughOk = 0, regressions = 0, counted = 0;
     std::map<int, int> plainLeft, fixLeft, thoroughLeft;  // error number -> machines showing it
-    std::vector<double> ratios;
+    std::vector<double> ratios, times;
+    std::string slowest;
+    double slowestTime = 0;
+    std::map<int, std::vector<std::string>> leftOn;  // error number -> machines it is left on after thorough
     double totalPlain = 0, totalFix = 0, totalThorough = 0;
     for (const fs::path& m : list) {
         MachineTables t = readMachineTables(m);
@@ -177,7 +194,13 @@ int main(int argc, char** argv) {
             if (r.exitStatus == 0) oneCompile = t1;
         }
         const double ratio = oneCompile > 0 ? thorough.time / oneCompile : 0;
-        ratios.push_back(ratio);
+        if (oneCompile > 0) ratios.push_back(ratio);
+        times.push_back(thorough.time);
+        if (thorough.time > slowestTime) {
+            slowestTime = thorough.time;
+            slowest = m.filename().string();
+        }
+        for (const auto& [n, c] : thorough.errors) leftOn[n].push_back(m.filename().string());
         totalPlain += plain.time;
         totalFix += fix.time;
         totalThorough += thorough.time;
@@ -199,7 +222,16 @@ int main(int argc, char** argv) {
     for (int n : numbers)
         std::printf("    %d: %d / %d / %d\n", n, plainLeft[n], withFix ? fixLeft[n] : 0, thoroughLeft[n]);
     std::printf("  time: plain %.1f s, fix %.1f s, thorough %.1f s\n", totalPlain, totalFix, totalThorough);
-    std::printf("  thorough time in compiles: median %.1f, largest %.1f\n", median(ratios),
-                ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("  thorough time: %s (%s)\n", spread(times, " s").c_str(), slowest.empty() ? "-" : slowest.c_str());
+    std::printf("  thorough time in compiles of the same table: %s\n", spread(ratios, "").c_str());
+    int over30 = 0;
+    for (double t : times) over30 += t > 30;
+    std::printf("  machines over 30 s: %d\n", over30);
+    std::printf("  error numbers left after thorough:%s\n", leftOn.empty() ? " none" : "");
+    for (const auto& [n, machines] : leftOn) {
+        std::string list;
+        for (const auto& id : machines) list += (list.empty() ? "" : ", ") + id;
+        std::printf("    %d on %zu: %s\n", n, machines.size(), list.c_str());
+    }
     return 0;
 }

@@ -191,6 +191,10 @@ int printOutcome(const RunRequest& r, const RunOutcome& o, bool log, const TakeH
         std::cout << "\n" << o.tablesReport;
         if (log) std::cout << o.repairLog;
     }
+    if (!o.answers.empty()) {
+        std::cout << "\n" << o.answers;
+        if (log) std::cout << o.answersDetail;
+    }
     std::cout << (o.compiled() ? "Compiled: " : "Did not compile: ") << where << "\n";
     if (!writeTakeHome(home, r.folders, &o.source, o.compiled())) return 2;
     return o.exitStatus();

@@ -42,6 +42,15 @@ std::string firmwareDsdtProblem(const fs::path& table, bool readable, const std:
     return compiledTableProblem(table, bytes, "DSDT");
 }
 
+std::string workingFileNotice(const Folders& f, const fs::path& input, const char* untouched) {
+    std::error_code ec;
+    for (const char* name : WorkingFiles::kCleared)
+        if (fs::equivalent(input, f.work(name), ec))
+            return shownName(input) + " is one of the working folder's own files; its bytes are kept as " +
+                   untouched + ".";
+    return {};
+}
+
 namespace {
 
 // Why `bytes` from `input` cannot be a run's input, or empty.
@@ -51,17 +60,6 @@ std::string inputProblem(const fs::path& input, const std::string& bytes, bool c
         return shownName(input) + " cannot be repaired: it is neither an ACPI table nor ASL source (it holds no "
                                   "DefinitionBlock).";
     return compiled ? compiledTableProblem(input, bytes) : std::string();
-}
-
-// When the input is one of the working folder's own files the run replaces
-// it; its bytes live on in the untouched copy.
-std::string workingFileNotice(const Folders& f, const fs::path& input, const char* untouched) {
-    std::error_code ec;
-    for (const char* name : WorkingFiles::kCleared)
-        if (fs::equivalent(input, f.work(name), ec))
-            return shownName(input) + " is one of the working folder's own files; its bytes are kept as " +
-                   untouched + ".";
-    return {};
 }
 
 }  // namespace

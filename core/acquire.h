@@ -30,6 +30,10 @@ std::string compiledTableProblem(const fs::path& input, const std::string& bytes
 // when `bytes` can be used.
 std::string firmwareDsdtProblem(const fs::path& table, bool readable, const std::string& bytes);
 
+// When the input is one of the working folder's own files the run replaces
+// it; its bytes live on in the untouched copy `untouched`. Says so, or empty.
+std::string workingFileNotice(const Folders& f, const fs::path& input, const char* untouched);
+
 // A name that contains ".aml" anywhere, in any letter case, is a compiled table.
 bool isCompiledTableName(const std::string& fileName);
 

@@ -1,5 +1,9 @@
-// Where the program's files live: the resource folder `Resources` beside the
-// executable's folder, and the working folder `files` inside it.
+// Where the program's files live. Run from the build tree, the program keeps
+// its bundle: the resource folder `Resources` beside the executable's folder
+// holds the compiler programs and the setting file `setiasl`, and the working
+// folder `files` is inside it. Installed, the compiler programs are in a
+// private folder found relative to the executable, and the setting file and
+// the working folder are the user's (XDG config and data folders).
 #pragma once
 
 #include <filesystem>
@@ -15,6 +19,8 @@ namespace fs = std::filesystem;
 struct Folders {
     fs::path resources;
     fs::path working;
+    // The folder of `setiasl`; empty means the resource folder.
+    fs::path settings = {};
 
     // Resolved anew from the running executable's location; `workdirOverride`
     // (set by corvane-cli --workdir) replaces the working folder.
@@ -25,7 +31,24 @@ struct Folders {
     // The working folder's files by name.
     WorkingFiles files() const { return WorkingFiles(working); }
     fs::path resource(const std::string& name) const { return resources / name; }
+    fs::path setting() const { return (settings.empty() ? resources : settings) / "setiasl"; }
 };
+
+// The user's folders a run of an installed program writes to.
+struct UserFolders {
+    fs::path data;    // $XDG_DATA_HOME, else ~/.local/share
+    fs::path config;  // $XDG_CONFIG_HOME, else ~/.config
+
+    // From the environment; a relative XDG folder is ignored, as the XDG
+    // base directory rules say.
+    static UserFolders fromEnvironment();
+};
+
+// The folders for an executable in `bin`: the bundle when `Resources` is
+// beside `bin`, the installed layout when the private folder `privateDir`
+// (relative to `bin`) is there, else the bundle (whose missing resource
+// folder is then reported).
+Folders resolveFolders(const fs::path& bin, const fs::path& privateDir, const UserFolders& user);
 
 // The folder that holds the running executable.
 fs::path executableFolder();

@@ -1,8 +1,11 @@
 // The stages of a run and the engine that runs them (see pipeline.h).
 #include "core/pipeline.h"
 
+#include <algorithm>
+#include <memory>
 
 #include "core/acquire.h"
+#include "core/answers/judged.h"
 #include "core/compile/paircompiler.h"
 #include "core/guard/guard.h"
 #include "core/outputs.h"
@@ -31,12 +34,19 @@ std::string appliedReport(const std::vector<repair::LogEntry>& log) {
 
 std::string RunOutcome::windowReport() const {
     if (end == End::Undisassembled) return "The table could not be disassembled.\n" + shortenReport(disassemblerOutput);
+    // What the user should know about the input (it was a working file, ...),
+    // as the command line says it before the verdict.
+    std::string inputNotes;
+    for (const auto& n : notes) inputNotes += "Note: " + n + "\n";
     if (!repairFailure.empty())
-        return "The repair stopped: " + repairFailure + "\n\n" + appliedReport(log) + tablesReport + repairLog;
+        return "The repair stopped: " + repairFailure + "\n\n" + inputNotes + appliedReport(log) + tablesReport +
+               repairLog;
     std::string report = compileReport;
     if (!notice.empty()) report += "\n" + notice + "\n";
+    if (!inputNotes.empty()) report += "\n" + inputNotes;
     report += withdrawn;
     if (!tablesReport.empty()) report += "\n" + appliedReport(log) + tablesReport + repairLog;
+    if (!answers.empty()) report += "\n" + answers;
     return report;
 }
 
@@ -133,6 +143,7 @@ void readTables(RunState& s) {
 void keepTables(RunState& s) { keepMachineTables(s.request.folders, s.tables); }
 
 void plainPass(RunState& s) {
+    s.disassembly = s.text;  // what the repairs start from
     std::string work = s.text;
     s.outcome.log = repair::runPass(work);
     s.text = std::move(work);
@@ -141,8 +152,15 @@ void plainPass(RunState& s) {
 }
 
 void guardedPass(RunState& s) {
-    GuardOutcome o = guardedRepair(s.request.folders, s.request.iaslbin, s.text,
-                                   [&s](int done, int total) { s.progress(done, total); });
+    if (s.disassembly.empty()) s.disassembly = s.text;  // what the repairs start from
+    std::set<std::string> excluded;
+    for (const auto& w : s.withdrawnBefore) excluded.insert(w.rule);
+    GuardOutcome o = guardedRepair(s.request.folders, s.request.iaslbin, s.text, std::nullopt, repair::passOrder(), {},
+                                   [&s](int done, int total) { s.progress(done, total); }, excluded);
+    for (const auto& w : o.withdrawn) s.catalogueWithdrawn.insert(w.rule);
+    s.catalogueWithdrawn.insert(excluded.begin(), excluded.end());
+    s.afterCatalogue = s.text;
+    o.withdrawn.insert(o.withdrawn.begin(), s.withdrawnBefore.begin(), s.withdrawnBefore.end());
     s.outcome.log = o.log;
     s.outcome.withdrawn = withdrawnReport(o);
     for (const auto& e : o.log)
@@ -161,7 +179,8 @@ void write(RunState& s) {
 void compile(RunState& s) {
     s.outcome.source = s.text;
     s.progress(0, 0);
-    s.compile = compileWorkingText(s.request.folders, s.request.iaslbin, s.text);
+    s.compile = s.request.reloadText ? compileWorkingText(s.request.folders, s.request.iaslbin, s.text)
+                                     : compileHacked(s.request.folders, s.request.iaslbin);
     s.outcome.end = s.compile.success ? RunOutcome::End::Compiled : RunOutcome::End::NotCompiled;
     s.outcome.compileReport = s.compile.report;
     s.outcome.notice = s.compile.notice;
@@ -174,10 +193,118 @@ void compile(RunState& s) {
     }
 }
 
-bool plainOrGuarded(const RunState& s) { return going(s) && !thorough(s); }
-bool plainOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Plain; }
-bool guardedOnly(const RunState& s) { return going(s) && s.request.mode == RepairMode::Guarded; }
-bool thoroughOnly(const RunState& s) { return going(s) && thorough(s); }
+// The repair stages once more from the disassembly, with the catalogue rows
+// of `withdrawals` left out: their state, or nothing when they stopped.
+std::unique_ptr<RunState> repairWithout(const RunState& s, RunSink& quiet,
+                                        const std::vector<answers::AnswerWithdrawal>& withdrawals) {
+    auto t = std::make_unique<RunState>(RunState{.request = s.request, .sink = quiet});
+    t->tables = s.tables;
+    t->text = s.disassembly;
+    t->disassembly = s.disassembly;
+    t->reportLines.assign(s.reportLines.begin(),
+                          s.reportLines.begin() + long(std::min(s.disassemblyReportLines, s.reportLines.size())));
+    t->disassemblyReportLines = t->reportLines.size();
+    for (const auto& w : withdrawals) t->withdrawnBefore.push_back({w.rule, w.reason});
+    if (thorough(s)) {
+        t->lastReport.reset();
+        guardedCatalogue(*t);
+        if (!t->ended) compilerGuidedRepairs(*t);
+    } else {
+        guardedPass(*t);
+    }
+    if (t->ended) return nullptr;
+    return t;
+}
+
+// How the repairs of a run changed its text, row by row (made only when a
+// difference is to be put down to its repairs).
+std::function<answers::RepairTrace()> traceOf(const RunState& s) {
+    // The repaired text as it went to the compiler (a compile leaves the new
+    // table's disassembly as the working text).
+    const std::string& text = s.outcome.source.empty() ? s.text : s.outcome.source;
+    if (s.request.mode == RepairMode::Plain)
+        return [start = s.disassembly, text] { return answers::traceCatalogue(start, text); };
+    std::string label;
+    if (s.guidedRepairs.size() == 1) {
+        label = s.guidedRepairs[0];
+    } else {
+        for (const auto& r : s.guidedRepairs) label += (label.empty() ? "" : ", ") + r;
+        label = "a compiler-guided repair (" + label + ")";
+    }
+    return [start = s.disassembly, after = s.afterCatalogue, skip = s.catalogueWithdrawn, label, text] {
+        answers::RepairTrace t = answers::traceCatalogue(start, after, skip);
+        if (t.valid && text != after) {
+            answers::addStep(t, label, text);
+            t.valid = t.end == text;
+        }
+        return t;
+    };
+}
+
+// Tells the run's sink how far a repeated repair is, and nothing else.
+class ProgressOnly : public RunSink {
+public:
+    explicit ProgressOnly(RunState& s) : s_(s) {}
+    void progress(int done, int total, int) override { s_.progress(done, total); }
+
+private:
+    RunState& s_;
+};
+
+// The compiled table's answers against the firmware's. The guarded paths
+// withdraw the catalogue rows that change an answer and repair and compile
+// again without them.
+void compareAnswers(RunState& s) {
+    // A written text (the hack window's) is compared with the untouched copy
+    // and the SSDTs kept beside it; its differences are listed, not judged.
+    const bool written = s.request.from == From::Written;
+    const answers::FirmwareFiles firmware(written ? readWorkingTables(s.request.folders) : s.tables);
+    const fs::path compiler = compilerPath(s.request.folders, s.request.iaslbin);
+    auto waiting = [&s] { s.progress(0, 0); };
+    std::string note;  // a withdrawal that had to be undone
+    answers::Comparison c =
+        answers::compareRun(firmware, compiler, s.request.folders.files().table(), s.disassembly, s.outcome.source,
+                            written ? std::function<answers::RepairTrace()>() : traceOf(s),
+                            written ? "hack" : "repair", waiting);
+    if (!written && s.request.mode != RepairMode::Plain && c.done && answers::changesAnswersByCatalogue(c)) {
+        ProgressOnly quiet(s);
+        std::vector<std::unique_ptr<RunState>> made;
+        auto attempt = [&](const std::vector<answers::AnswerWithdrawal>& w) -> std::optional<answers::Attempt> {
+            auto t = repairWithout(s, quiet, w);
+            if (!t) return std::nullopt;
+            made.push_back(std::move(t));
+            return answers::Attempt{made.back()->text, traceOf(*made.back())};
+        };
+        answers::JudgedOutcome j = answers::repairJudgedByAnswers(
+            firmware, compiler, s.disassembly, answers::Attempt{s.outcome.source, traceOf(s)}, std::move(c), attempt,
+            waiting);
+        c = std::move(j.comparison);
+        note = j.note;
+        for (auto& t : made) {
+            if (t->text != j.text || j.text == s.outcome.source) continue;
+            // The repair without those rows: its text, log and reports replace
+            // the first ones, and it is compiled into the working folder.
+            s.text = t->text;
+            s.outcome.log = t->outcome.log;
+            s.outcome.withdrawn = t->outcome.withdrawn;
+            s.outcome.repairLog = t->outcome.repairLog;
+            s.reportLines = t->reportLines;
+            write(s);
+            if (!s.ended) compile(s);
+            break;
+        }
+    }
+    s.outcome.answers = (note.empty() ? std::string() : "Note: " + note + "\n") + answers::comparisonReport(c);
+    s.outcome.answersDetail = answers::comparisonDetail(c);
+}
+
+bool compiledOnly(const RunState& s) { return going(s) && s.outcome.end == RunOutcome::End::Compiled; }
+
+bool repairs(const RunState& s) { return going(s) && s.request.from != From::Written; }
+bool plainOrGuarded(const RunState& s) { return repairs(s) && !thorough(s); }
+bool plainOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Plain; }
+bool guardedOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Guarded; }
+bool thoroughOnly(const RunState& s) { return repairs(s) && thorough(s); }
 bool thoroughFromInput(const RunState& s) { return thoroughOnly(s) && s.request.from != From::Untouched; }
 
 constexpr RunStage kStages[] = {
@@ -196,8 +323,12 @@ constexpr RunStage kStages[] = {
      thoroughOnly, guardedCatalogue},
     {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",
      thoroughOnly, compilerGuidedRepairs},
-    {"write", "writes the repaired text as dsdt.dsl with LF line ends", going, write},
+    {"write", "writes the repaired text as dsdt.dsl with LF line ends", repairs, write},
     {"compile", "compiles dsdt.dsl and takes the verdict from the compiler's exit status", going, compile},
+    {"compare answers",
+     "asks the firmware's tables and the new table the same questions in the AML interpreter and compares the "
+     "answers; the guarded paths withdraw a catalogue row that changes one",
+     compiledOnly, compareAnswers},
 };
 
 }  // namespace
@@ -206,10 +337,12 @@ std::span<const RunStage> runStages() { return kStages; }
 
 RunOutcome runPipeline(const RunRequest& request, RunSink& sink, std::span<const RunStage> stages) {
     RunState s{.request = request, .sink = sink};
+    if (request.from == From::Written) s.text = request.text;
     s.compilesAtStart = PairCompiler::totalRuns();
     const int count = int(stages.size());
     for (int i = 0; i < count; ++i) {
         const RunStage& stage = stages[size_t(i)];
+        if (!s.ended && sink.stopRequested()) s.end(RunOutcome::End::Stopped, "the run was stopped", "The run was stopped.");
         if (!stage.applies(s)) continue;
         sink.stageStarted(stage.name, stage.description, i, count);
         try {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/compile/compilerreport.h"
 #include "core/compiler.h"
 #include "core/folders.h"
+#include "core/guard/guard.h"
 #include "core/tables/tables.h"
 #include "repair/engine.h"
 
@@ -34,10 +36,15 @@ struct RunRequest {
         File,       // `input`: a table, ASL source, an acpidump text or a folder of tables
         Firmware,   // `input`: the firmware's DSDT file; its SSDTs are the SSDT* files beside it
         Untouched,  // the untouched copy (and SSDTs) an earlier run kept in the working folder
+        Written,    // dsdt.dsl as it stands in the working folder (`text` is the working text it was written from)
     };
     From from = From::File;
     fs::path input;
-    RepairMode mode = RepairMode::Plain;
+    RepairMode mode = RepairMode::Plain;  // From::Written is compiled as it stands, without repairs
+    std::string text;                     // From::Written: the working text
+    // After a successful compile the working text becomes the new table's
+    // disassembly; a hacked text is kept as it is.
+    bool reloadText = true;
     Folders folders;      // the resource folder (compiler programs) and the working folder
     std::string iaslbin;  // the compiler program's name in the resource folder
     // What the front end writes once the verdict is known: the repaired
@@ -71,6 +78,10 @@ struct RunOutcome {
     std::string repairLog;                   // the compiler-guided repairs, line by line
     std::string repairFailure;               // the thorough path stopped before a compile: why
     std::vector<std::string> notes;          // about the input (kept as, skipped, ...)
+    // Compiled: how the new table's answers compare with the firmware's (the
+    // report's closing text), and every difference in full (for --log).
+    std::string answers;
+    std::string answersDetail;
 
     std::string source;  // the text as it went to the compiler (empty: none was made)
     std::string text;    // the working text as the run left it: after a compile, the new table's disassembly
@@ -101,6 +112,8 @@ public:
     virtual void note(const std::string& /*text*/) {}
     // The run has ended.
     virtual void finished(const RunOutcome& /*outcome*/) {}
+    // Asked before each stage: true ends the run there (the program is closing).
+    virtual bool stopRequested() const { return false; }
 };
 
 // The state the stages share.
@@ -115,6 +128,16 @@ struct RunState {
     RunOutcome outcome{};
     bool ended = false;  // a stage ended the run: only the closing stages run
     long compilesAtStart = 0;
+    // What the repairs are traced and judged by: the disassembly they started
+    // from, the text after the catalogue, the catalogue rows withdrawn, the
+    // compiler-guided repairs kept, and the catalogue rows left out before the
+    // repair began (they changed an answer), with the reason for each.
+    std::string disassembly{};
+    size_t disassemblyReportLines = 0;
+    std::string afterCatalogue{};
+    std::set<std::string> catalogueWithdrawn{};
+    std::vector<std::string> guidedRepairs{};
+    std::vector<WithdrawnRule> withdrawnBefore{};
 
     // Ends the run here.
     void end(RunOutcome::End how, const std::string& error = {}, const std::string& message = {});

@@ -1,7 +1,9 @@
 // The thorough path's stages (see thorough.h).
 #include "core/thorough.h"
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <cstdio>
 
 #include "core/guard/guard.h"
@@ -9,6 +11,7 @@
 #include "core/reportrepair/rounds.h"
 #include "core/tables/disassembly.h"
 #include "core/workfiles.h"
+#include "repair/pass.h"
 
 namespace corvane {
 namespace {
@@ -73,6 +76,8 @@ void machineDisassembly(RunState& s) {
     for (const auto& n : s.tables.notes) s.reportLines.push_back("Note: " + n);
     if (s.tables.kind == MachineTables::Kind::Source) {
         s.text = s.tables.source;
+        s.disassembly = s.text;
+        s.disassemblyReportLines = s.reportLines.size();
         return;
     }
     step(s, "machine disassembly", [&s] {
@@ -92,6 +97,8 @@ void machineDisassembly(RunState& s) {
         // would write them), so the next stage need not compile it again.
         if (d.report && s.text.find('\r') == std::string::npos) s.lastReport = std::move(d.report);
         reportDisassembly(s, d, start);
+        s.disassembly = s.text;
+        s.disassemblyReportLines = s.reportLines.size();
         s.progress(1, 1);
     });
 }
@@ -102,9 +109,17 @@ void guardedCatalogue(RunState& s) {
         const auto start = std::chrono::steady_clock::now();
         auto progress = [&s](int done, int total) { s.progress(done, total); };
         const Folders& f = s.request.folders;
-        // The disassembly stage's report on the text spares the guard its first compile.
-        GuardOutcome o = s.lastReport ? guardedRepair(f, s.request.iaslbin, s.text, *s.lastReport, progress)
-                                      : guardedRepair(f, s.request.iaslbin, s.text, progress);
+        // The disassembly stage's report on the text spares the guard its first compile; rows
+        // whose effect changes values the compiler accepts are left out without a compile.
+        // Rows withdrawn before the search (they changed an answer) are not run.
+        std::set<std::string> excluded;
+        for (const auto& w : s.withdrawnBefore) excluded.insert(w.rule);
+        GuardOutcome o = guardedRepair(f, s.request.iaslbin, s.text, s.lastReport, repair::passOrder(),
+                                       thoroughForesight(), progress, excluded);
+        s.afterCatalogue = s.text;
+        for (const auto& w : o.withdrawn) s.catalogueWithdrawn.insert(w.rule);
+        s.catalogueWithdrawn.insert(excluded.begin(), excluded.end());
+        o.withdrawn.insert(o.withdrawn.begin(), s.withdrawnBefore.begin(), s.withdrawnBefore.end());
         s.outcome.log.insert(s.outcome.log.end(), o.log.begin(), o.log.end());
         for (const auto& e : o.log)
             if (e.note.empty() && e.changes > 0) s.sink.repaired(e.rule, std::to_string(e.changes) + " places");
@@ -122,11 +137,19 @@ void compilerGuidedRepairs(RunState& s) {
         const auto start = std::chrono::steady_clock::now();
         ReportRepairOutcome o = repairFromKnownReport(s.request.folders, s.request.iaslbin, s.text, s.lastReport,
                                                       [&s](int done, int total) { s.progress(done, total); });
-        for (const auto& e : o.applied) s.sink.repaired(e.repair, "line " + std::to_string(e.line));
+        for (const auto& e : o.applied) {
+            s.sink.repaired(e.repair, "line " + std::to_string(e.line));
+            if (std::find(s.guidedRepairs.begin(), s.guidedRepairs.end(), e.repair) == s.guidedRepairs.end())
+                s.guidedRepairs.push_back(e.repair);
+        }
         s.outcome.repairLog = reportRepairLog(o);
-        s.reportLines.push_back("Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
-                                std::to_string(o.withdrawn.size()) + " withdrawn, " + std::to_string(o.rounds) +
-                                " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start));
+        std::string line = "Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
+                           std::to_string(o.withdrawnChanges) + " withdrawn, " + std::to_string(o.rounds) +
+                           " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start);
+        if (!o.withdrawnRows.empty())
+            line += ", " + std::to_string(o.withdrawnRows.size()) + " rows withdrawn for this table";
+        if (o.budgetSpent) line += ", compile budget spent";
+        s.reportLines.push_back(line);
     });
 }
 

@@ -98,13 +98,17 @@ void writeWorkingText(const Folders& f, std::string_view text, const char* name)
 
 std::string readCompilerSetting(const Folders& f) {
     try {
-        std::string name = readFile(f.resource("setiasl"));
+        std::string name = readFile(f.setting());
         if (!name.empty()) return name;
     } catch (const FileError&) {
     }
     return "iasl64";
 }
 
-void writeCompilerSetting(const Folders& f, std::string_view name) { writeFile(f.resource("setiasl"), name); }
+void writeCompilerSetting(const Folders& f, std::string_view name) {
+    std::error_code ec;
+    fs::create_directories(f.setting().parent_path(), ec);  // the user's folder, installed
+    writeFile(f.setting(), name);
+}
 
 }  // namespace corvane

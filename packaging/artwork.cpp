@@ -1,4 +1,5 @@
-// Draws the program's pictures into app/images/. Not part of the build; run
+// Draws the program's pictures into app/images/ and its desktop icons into
+// packaging/icons/ (one file per size). Not part of the build; run
 // it again after changing a picture:
 //   g++ -std=c++20 -fPIC packaging/artwork.cpp -o /tmp/artwork $(pkg-config --cflags --libs Qt6Gui)
 //   /tmp/artwork app/images packaging
@@ -158,15 +159,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // The desktop icon: the same picture on a square canvas.
-    QImage square(256, 256, QImage::Format_ARGB32_Premultiplied);
-    square.fill(Qt::transparent);
-    {
-        QPainter p(&square);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QImage icon = iconoprog().scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.drawImage((256 - icon.width()) / 2, (256 - icon.height()) / 2, icon);
+    // The desktop icons: the same picture on a square canvas, drawn at each
+    // size from the full picture so that the small ones stay sharp.
+    for (int side : {32, 48, 64, 128, 256}) {
+        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+        square.fill(Qt::transparent);
+        {
+            QPainter p(&square);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QImage icon = iconoprog().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            p.drawImage((side - icon.width()) / 2, (side - icon.height()) / 2, icon);
+        }
+        const QString path = packaging + QStringLiteral("/icons/%1.png").arg(side);
+        if (!square.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
     }
-    if (!square.save(packaging + QStringLiteral("/corvane.png"))) return 1;
     return 0;
 }

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libpcre2-dev libarchive-dev acpica-tools
           qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-          libgtest-dev libgmock-dev libbenchmark-dev libssl3 xvfb xauth)
+          libgtest-dev libgmock-dev libbenchmark-dev libssl3 xvfb xauth
+          groff-base desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

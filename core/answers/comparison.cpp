@@ -97,27 +97,46 @@ bool compileRoundTrip(const fs::path& compiler, const std::string& text, const Q
     return r.exitStatus == 0 && fs::exists(aml);
 }
 
+std::string trimmed(const std::string& l) {
+    const size_t a = l.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : l.substr(a);
+}
+
+// An answer on one line for the report. A long one is cut to its status, its
+// type and the place where it differs from `other`: for a buffer, the bytes
+// from the first that differs.
 std::string describe(const std::string& value, const std::string& other) {
     const auto mine = lines(value), theirs = lines(other);
     std::string joined;
-    for (const auto& l : mine) {
-        size_t a = l.find_first_not_of(' ');
-        joined += (joined.empty() ? "" : " ") + (a == std::string::npos ? std::string() : l.substr(a));
-    }
+    for (const auto& l : mine) joined += (joined.empty() ? "" : " ") + trimmed(l);
     if (joined.size() <= 110) return joined;
-    // A long answer: its status and type, and the first line that differs.
     std::string out = mine.empty() ? std::string() : mine[0];
-    if (mine.size() > 1) out += " " + mine[1].substr(std::min(mine[1].find_first_not_of(' '), mine[1].size()));
-    for (size_t i = 0; i < mine.size(); ++i) {
+    for (size_t i = 1; i < mine.size(); ++i) {
         if (i < theirs.size() && theirs[i] == mine[i]) continue;
-        if (i <= 1) break;
-        std::string l = mine[i].substr(std::min(mine[i].find_first_not_of(' '), mine[i].size()));
-        if (l.size() > 80) l = l.substr(0, 80) + "...";
-        out += " ... line " + std::to_string(i) + ": " + l;
-        break;
+        std::string head;
+        std::vector<int> a, b;
+        std::string l = trimmed(mine[i]);
+        if (bufferLine(l, head, a)) {
+            std::string h2;
+            if (i < theirs.size()) bufferLine(trimmed(theirs[i]), h2, b);
+            size_t at = 0;
+            while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, ", from byte 0x%zX:", at);
+            out += " " + l.substr(0, l.find(" =")) + buf;
+            for (size_t k = at; k < a.size() && k < at + 16; ++k) {
+                std::snprintf(buf, sizeof buf, " %02X", a[k]);
+                out += buf;
+            }
+            if (a.size() > at + 16) out += " ...";
+        } else {
+            if (i > 1) out += " " + trimmed(mine[1]) + " ... line " + std::to_string(i) + ":";
+            if (l.size() > 80) l = l.substr(0, 80) + "...";
+            out += " " + l;
+        }
+        return out;
     }
-    if (out.size() > 160) out = out.substr(0, 160) + "...";
-    return out;
+    return out.size() > 160 ? out.substr(0, 160) + "..." : out;
 }
 
 std::string queryDescription(const std::string& q) {
@@ -171,6 +190,8 @@ bool roundTripPattern(const std::string& query, const std::string& firmware, con
     return changed;
 }
 
+std::string describeAnswer(const std::string& value, const std::string& other) { return describe(value, other); }
+
 std::vector<std::string> Comparison::repairsChangingAnswers() const {
     std::vector<std::string> out;
     for (const auto& d : differences)
@@ -185,6 +206,8 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
     Comparison c;
     auto finish = [&] {
         c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        c.secondsInAll = c.seconds;
+        c.interpreterRunsInAll = c.interpreterRuns;
         return c;
     };
     if (input.firmware.empty()) {
@@ -192,8 +215,17 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         return finish();
     }
     const std::string script = interpreterScript(callPaths(input.trace));
-    auto runs = askAll({input.firmware, withDsdt(input.firmware, input.repaired)}, script, waiting);
-    c.interpreterRuns = 2;
+    std::vector<InterpreterRun> runs;
+    const bool known = input.firmwareRuns && input.firmwareRuns->count(script);
+    if (known) {
+        runs = askAll({withDsdt(input.firmware, input.repaired)}, script, waiting);
+        runs.insert(runs.begin(), input.firmwareRuns->at(script));
+        c.interpreterRuns = 1;
+    } else {
+        runs = askAll({input.firmware, withDsdt(input.firmware, input.repaired)}, script, waiting);
+        c.interpreterRuns = 2;
+        if (input.firmwareRuns && runs[0].problem.empty()) (*input.firmwareRuns)[script] = runs[0];
+    }
     const InterpreterRun& fw = runs[0];
     const InterpreterRun& now = runs[1];
     for (const auto* r : {&fw, &now}) {
@@ -245,6 +277,15 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         rt = std::move(askAll({withDsdt(input.firmware, rtAml)}, script, waiting)[0]);
         ++c.interpreterRuns;
     }
+    RepairTrace made;
+    const RepairTrace* trace = &input.trace;
+    auto repairTrace = [&]() -> const RepairTrace& {
+        if (!trace->valid && input.traceRepairs) {
+            made = input.traceRepairs();
+            trace = &made;
+        }
+        return *trace;
+    };
     for (Difference& d : c.differences) {
         if (rt && rt->loaded) {
             auto r = rt->answers.find(d.path);
@@ -264,11 +305,11 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
             continue;
         }
         d.cause = Difference::Cause::Repair;
-        if (input.trace.valid) {
+        if (repairTrace().valid) {
             std::string p = d.path;
             if (p.compare(0, 5, "load ") == 0) p = p.substr(5);
             if (const size_t sp = p.find(' '); sp != std::string::npos) p.resize(sp);
-            d.repairs = repairsBehind(input.trace, p);
+            d.repairs = repairsBehind(*trace, p);
         }
     }
     return finish();
@@ -295,7 +336,7 @@ std::string comparisonReport(const Comparison& c) {
             std::string behind;
             switch (d.cause) {
                 case Difference::Cause::RoundTrip: behind = "the disassemble/compile round trip (" + d.why + ")"; break;
-                case Difference::Cause::Hack: behind = "the hacks"; break;
+                case Difference::Cause::Hack: behind = "the hacks, or the repairs before them"; break;
                 case Difference::Cause::Repair: {
                     if (d.repairs.empty()) {
                         behind = "a repair (which one was not found)";
@@ -324,7 +365,8 @@ std::string comparisonDetail(const Comparison& c) {
     }
     if (c.done) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "Comparison: %d interpreter runs, %.1f s\n", c.interpreterRuns, c.seconds);
+        std::snprintf(buf, sizeof buf, "Comparison with the firmware: %d interpreter runs, %.1f s\n",
+                      c.interpreterRunsInAll, c.secondsInAll);
         out += buf;
     }
     return out;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,14 @@ struct ComparisonInput {
     fs::path repaired;               // the compiled repaired DSDT (loaded with the same SSDTs)
     fs::path compiler;               // compiles the round trip (trace.start); empty: not compiled
     RepairTrace trace;               // the disassembly, the repairs and the repaired text
+    // Makes `trace` when the repairs behind a difference are looked for and
+    // `trace` holds only the disassembly and the repaired text.
+    std::function<RepairTrace()> traceRepairs;
     // What changed the table: "repair" (judged and named) or "hack" (listed).
     std::string changes = "repair";
+    // The interpreter's runs on the firmware's tables, by script: a table set
+    // answers the same every time, so comparisons with one firmware share them.
+    std::shared_ptr<std::map<std::string, InterpreterRun>> firmwareRuns;
 };
 
 struct Difference {
@@ -43,6 +51,10 @@ struct Comparison {
     std::vector<Difference> differences;
     int interpreterRuns = 0;
     double seconds = 0;
+    // With the withdrawals of a guarded path: every compile, interpreter run
+    // and repeated repair that judging by the answers took.
+    int interpreterRunsInAll = 0;
+    double secondsInAll = 0;
     // The rows behind differences caused by repairs.
     std::vector<std::string> repairsChangingAnswers() const;
 };
@@ -56,6 +68,9 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
 // then each difference (object, firmware's answer, new answer, what is behind
 // it), then the known limits. Ends with a line break.
 std::string comparisonReport(const Comparison& c);
+
+// An answer on one line, a long one cut to where it differs from `other`.
+std::string describeAnswer(const std::string& value, const std::string& other);
 
 // Every difference with both answers in full (for --log).
 std::string comparisonDetail(const Comparison& c);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace corvane::answers {
@@ -138,9 +139,27 @@ fs::path interpreterPath() {
     return "/usr/bin/acpiexec";
 }
 
-InterpreterRun readInterpreterOutput(const std::string& output) {
+InterpreterRun readInterpreterOutput(const std::string& output, const std::string& script) {
     InterpreterRun run;
     const auto lines = splitLines(output);
+    // The commands in the order sent: the interpreter echoes each after its
+    // prompt "- ", but output of its other threads may come between the two.
+    const auto commands = splitLines(script);
+    size_t next = 0;
+    auto echo = [&](std::string_view line) -> std::optional<std::string> {
+        if (next < commands.size()) {
+            const std::string_view c = commands[next];
+            if (line == c || (startsWith(line, "- ") && line.substr(2) == c) ||
+                (line.size() > c.size() && line.substr(line.size() - c.size()) == c &&
+                 line.substr(0, line.size() - c.size()).find("- ") != std::string_view::npos)) {
+                ++next;
+                return std::string(c);
+            }
+            return std::nullopt;
+        }
+        if (commands.empty() && startsWith(line, "- ")) return std::string(line.substr(2));
+        return std::nullopt;
+    };
     std::string command;      // the command being answered ("" while loading)
     std::string pendingPath;  // an Evaluate whose answer has not been read yet
     size_t i = 0;
@@ -164,9 +183,9 @@ InterpreterRun readInterpreterOutput(const std::string& output) {
     while (i < lines.size()) {
         std::string_view line = lines[i];
         if (startsWith(line, "ACPI table initialization:")) run.loaded = true;
-        if (startsWith(line, "- ")) {
+        if (const auto c = echo(line)) {
             finishCommand();
-            command = std::string(line.substr(2));
+            command = *c;
             if (startsWith(command, "Evaluate ")) {
                 const size_t sp = command.find(' ', 9);
                 pendingPath = pathKey(command.substr(9, sp - 9)) + callLabel(command);
@@ -239,7 +258,7 @@ InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::st
     for (const auto& t : tables) args.push_back(t.string());
     const auto start = std::chrono::steady_clock::now();
     RunResult r = runProgram(interpreterPath(), args, {}, limitSeconds, waiting, &script, kOutputBytes);
-    InterpreterRun run = readInterpreterOutput(r.output);
+    InterpreterRun run = readInterpreterOutput(r.output, script);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (r.exitStatus == 124 || r.exitStatus == 125) {
         run.stopped = true;

@@ -52,8 +52,8 @@ fs::path interpreterPath();
 InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::string& script,
                               int limitSeconds = kRunSeconds, const WhileWaiting& waiting = {});
 
-// Reads the interpreter's output (exposed for tests).
-InterpreterRun readInterpreterOutput(const std::string& output);
+// Reads the interpreter's output to `script` (exposed for tests).
+InterpreterRun readInterpreterOutput(const std::string& output, const std::string& script);
 
 // Object path as the interpreter writes it -> the key used in Answers.
 std::string pathKey(std::string_view interpreterPath);

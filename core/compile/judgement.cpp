@@ -2,6 +2,7 @@
 #include "core/compile/judgement.h"
 
 #include <map>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -34,7 +35,28 @@ bool isProgress(const CompileJudgement& now, const CompileJudgement& before) {
     const long s = now.syntaxErrors(), sb = before.syntaxErrors();
     if (s != sb) return s < sb;
     if (!before.capped && !newErrors(now, before).empty()) return false;
-    return now.errors < before.errors;
+    if (now.errors < before.errors) return true;
+    if (!before.capped || !now.capped) return false;
+    // Both stopped at the cap: progress when errors it listed are gone, told
+    // apart by their source lines, and the errors that took their places are
+    // only more of the kinds it listed, which the cap had hidden.
+    std::map<std::string, long> listed;
+    std::map<std::string_view, long> kinds;
+    for (const auto& e : before.list) {
+        ++listed[e.key + '\x1f' + e.source];
+        ++kinds[e.key];
+    }
+    long gone = static_cast<long>(before.list.size());
+    for (const auto& e : now.list) {
+        auto it = listed.find(e.key + '\x1f' + e.source);
+        if (it != listed.end() && it->second > 0) {
+            --it->second;
+            --gone;
+        } else if (!kinds.count(e.key)) {
+            return false;
+        }
+    }
+    return gone > 0;
 }
 
 }  // namespace corvane

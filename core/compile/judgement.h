@@ -24,7 +24,9 @@ std::string firstNewError(const CompileJudgement& now, const CompileJudgement& b
 // progress even when the errors they hid now show. With as many syntax errors,
 // `now` must show no new error and fewer errors in all. A report listing the
 // maximum number of errors hides the rest, so its new errors are not held
-// against the text that followed it.
+// against the text that followed it; when both list the maximum, errors of
+// `before` gone (by their source lines) are progress as long as the others are
+// of kinds `before` listed.
 bool isProgress(const CompileJudgement& now, const CompileJudgement& before);
 
 }  // namespace corvane

@@ -25,6 +25,7 @@
 #include "core/guard/edits.h"
 #include "core/compile/judgement.h"
 #include "core/compile/paircompiler.h"
+#include "core/guard/foresight.h"
 #include "repair/pass.h"
 
 namespace corvane {
@@ -49,8 +50,9 @@ public:
     // not compiled again.
     GuardRun(const Folders& f, const std::string& iaslbin, std::span<const Catalogue> tables,
              const std::function<void(int, int)>& progress, const std::string& text,
-             const CompileJudgement* known)
-        : judge_(f, iaslbin), tables_(tables), progress_(progress) {
+             const CompileJudgement* known, std::span<const ForeseenRow> foresight = {},
+             const std::set<std::string>& excluded = {})
+        : judge_(f, iaslbin), tables_(tables), progress_(progress), foresight_(foresight), excluded_(excluded) {
         if (known) {
             judge_.remember(text, *known);
             given_ = *known;
@@ -155,8 +157,18 @@ private:
         for (; table < tables_.size(); ++table, row = 0) {
             const Catalogue rows = tables_[table];
             while (row < rows.size()) {
+                if (excluded_.count(rows[row].name) && rows[row].form != repair::Form::Guard &&
+                    rows[row].form != repair::Form::EndGuard) {
+                    ++row;  // withdrawn before the search began
+                    continue;
+                }
                 size_t logged = engine.log().size();
                 size_t next = engine.step(rows, row);
+                if (engine.log().size() > logged && text != last && leaveOut(rows[row].name, last, text)) {
+                    engine.text() = last;
+                    row = next;
+                    continue;
+                }
                 if (engine.log().size() > logged) {
                     Step s{table, row, rows[row].name, std::nullopt,
                            {engine.log().begin() + static_cast<std::ptrdiff_t>(logged), engine.log().end()}};
@@ -171,6 +183,17 @@ private:
             }
         }
         return steps;
+    }
+
+    // Is the effect of this row one the foresight judges, without a compile,
+    // to leave out? The first time, it is listed as withdrawn.
+    bool leaveOut(const char* rule, const std::string& before, const std::string& after) {
+        const ForeseenRow* f = foreseen(foresight_, rule);
+        if (!f) return false;
+        std::optional<std::string> reason = f->judge(before, after);
+        if (!reason) return false;
+        if (leftOut_.insert(rule).second) out_.withdrawn.push_back({rule, std::move(*reason)});
+        return true;
     }
 
     // The states to compile first in a sweep after a withdrawal, when nothing
@@ -286,6 +309,9 @@ private:
     std::set<int> suspects_;       // rows that wrote the lines of new errors
     GuardOutcome out_;
     std::optional<CompileJudgement> given_;  // the report on the text before the first sweep
+    std::span<const ForeseenRow> foresight_;
+    std::set<std::string> leftOut_;          // rows the foresight left out so far
+    std::set<std::string> excluded_;         // rows not run at all
 };
 
 }  // namespace
@@ -316,6 +342,16 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
                            const std::function<void(int, int)>& progress) {
     return guardedRepair(f, iaslbin, text, repair::passOrder(), progress);
+}
+
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const std::optional<CompileJudgement>& known, std::span<const Catalogue> tables,
+                           std::span<const ForeseenRow> foresight, const std::function<void(int, int)>& progress,
+                           const std::set<std::string>& excluded) {
+    std::string work = text;
+    GuardOutcome o = GuardRun(f, iaslbin, tables, progress, work, known ? &*known : nullptr, foresight, excluded).run(work);
+    text = std::move(work);
+    return o;
 }
 
 }  // namespace corvane

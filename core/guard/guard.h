@@ -9,12 +9,14 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/folders.h"
 #include "core/compile/compilerreport.h"
+#include "core/guard/foresight.h"
 #include "repair/engine.h"
 
 namespace corvane {
@@ -57,6 +59,17 @@ GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::st
 GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
                            const CompileJudgement& known, std::span<const repair::Catalogue> tables,
                            const std::function<void(int done, int total)>& progress = {});
+
+// The same, with the report on `text` when it is known, leaving out without a
+// compile the effect of every row that `foresight` judges (listed as withdrawn
+// with its reason).
+// Rows named in `excluded` are not run at all (repairs withdrawn for another
+// reason, such as changing what the table answers).
+GuardOutcome guardedRepair(const Folders& f, const std::string& iaslbin, std::string& text,
+                           const std::optional<CompileJudgement>& known, std::span<const repair::Catalogue> tables,
+                           std::span<const ForeseenRow> foresight,
+                           const std::function<void(int done, int total)>& progress = {},
+                           const std::set<std::string>& excluded = {});
 
 // The list of withdrawn repairs as shown after a compiler report.
 std::string withdrawnReport(const GuardOutcome& outcome);

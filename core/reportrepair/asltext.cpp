@@ -92,6 +92,28 @@ size_t closing(std::string_view t, size_t open) {
     return std::string_view::npos;
 }
 
+std::vector<std::pair<size_t, size_t>> arguments(std::string_view t, size_t open, size_t close) {
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t from = open + 1;
+    int depth = 0;
+    for (size_t i = open + 1; i < close;) {
+        size_t after = skipLiteral(t, i);
+        if (after != i) {
+            i = after;
+            continue;
+        }
+        if (t[i] == '(' || t[i] == '{') ++depth;
+        else if (t[i] == ')' || t[i] == '}') --depth;
+        else if (t[i] == ',' && depth == 0) {
+            out.emplace_back(from, i);
+            from = i + 1;
+        }
+        ++i;
+    }
+    out.emplace_back(from, close);
+    return out;
+}
+
 Blocks::Blocks(std::string_view text) : text_(text) {
     std::vector<size_t> parens;
     std::vector<int> open;

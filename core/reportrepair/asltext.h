@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ size_t skipLiteral(std::string_view t, size_t p);
 size_t skipBlank(std::string_view t, size_t p);
 // The bracket that closes the one at `open` ('(' or '{'), or npos.
 size_t closing(std::string_view t, size_t open);
+
+// The arguments between the parentheses at `open` and `close`: the start of
+// each (just after the '(' or ','), and its end (the ',' or ')').
+std::vector<std::pair<size_t, size_t>> arguments(std::string_view t, size_t open, size_t close);
 
 // Every `{ … }` block of a text, in the order they open.
 struct Block {

@@ -32,6 +32,38 @@ constexpr Row kTable[] = {
     {kReservedType, "reserved-return-through-local", "Returns a reserved method's constant of an unexpected type through an unused Local, its value unchanged", returnThroughLocal},
     {kProcessorUidType, "processor-uid-as-method", "Returns a processor's _UID string from a method, through a Local, its value unchanged", valueAsMethod},
     {kZeroDescriptorUntagged, "zero-descriptor-tag", "Gives an all-zero address descriptor a tag name no line uses; its bytes stay the same", tagZeroDescriptor},
+
+    // Descriptor and region values the compiler refuses where the OS reads only the bytes.
+    {kMinAboveMax, "min-above-max-template-as-buffer", "Writes a resource template whose descriptor has its minimum above its maximum as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {kGranularityWithFixedWindow, "granularity-template-as-buffer", "Writes a resource template whose fixed window has a granularity as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {kLengthFixedFlags, "length-flags-template-as-buffer", "Writes a resource template whose length does not suit its fixed flags as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {kLengthBeyondWindow, "length-beyond-window-template-as-buffer", "Writes a resource template whose length exceeds its window as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {kLengthNotWindow, "length-not-window-template-as-buffer", "Writes a resource template whose length differs from its fixed window as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {kNotAligned, "alignment-template-as-buffer", "Writes a resource template whose value is not a multiple of its alignment as a Buffer of the same bytes; its names' references become offsets",
+     refusedDescriptorAsBuffer},
+    {kZeroRegionLength, "zero-region-length", "Writes a region's zero length as Zero, the same value, which the compiler does not check", zeroRegionLength},
+    {kAccessWidthOverRegion, "region-width-length-as-sum", "Writes the length of a region narrower than its fields' access width as a sum with Zero, which the compiler folds to the same constant after its checks",
+     regionLengthBeyondCheck},
+    {kFieldPastRegion, "field-width-region-length-as-sum", "Writes the length of a region a field's access width runs past as a sum with Zero, which the compiler folds to the same constant after its checks",
+     regionLengthBeyondCheck},
+
+    // Where objects are created, and calls written as the table's bytes allow.
+    {kRecursiveCreator, "recursive-method-constant-objects-lifted", "Declares a recursive method's operation regions at constant addresses, and their fields, once in its enclosing scope under names no line uses, its uses renamed",
+     hoistConstantObjects},
+    {kExternalScopeInDsdt, "external-scope-as-paths", "Declares the objects of a Scope opened on an External object by their whole paths, when all can be (no fields)",
+     scopeToPaths},
+    {kSyntaxError, "unprintable-external", "Removes an External the disassembler wrote for a name it could not print (****), which declares nothing",
+     removeUnprintableExternal},
+    {kNotAMethod, "empty-call-of-object", "Writes a call without arguments of an object that is no method as the name alone: the same bytes", nameForEmptyCall},
+    {kNoReturnValue, "implicit-return-of-last-result", "Returns the Local that a method without Return stores its last result in, the value the interpreter returns",
+     implicitReturn},
+    {kTooFewArguments, "external-call-arguments-beyond-count", "Drops operands without effect that calls of a method on no table took beyond the count a call ending its block shows",
+     dropArgumentsBeyondLastCall},
 };
 
 }  // namespace

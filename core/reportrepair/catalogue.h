@@ -48,7 +48,7 @@ struct Row {
 extern const std::span<const Row> kRows;
 
 // The repair functions, one per kind of place (cases.cpp, statements.cpp,
-// declarations.cpp, objects.cpp, descriptors.cpp).
+// declarations.cpp, objects.cpp, descriptors.cpp, and below).
 std::vector<Change> removeUnreachableCases(const Place& p);
 std::vector<Change> whileToSwitch(const Place& p);
 std::vector<Change> switchOfIfChain(const Place& p);
@@ -61,5 +61,18 @@ std::vector<Change> idAsMethod(const Place& p);
 std::vector<Change> valueAsMethod(const Place& p);
 std::vector<Change> returnThroughLocal(const Place& p);
 std::vector<Change> tagZeroDescriptor(const Place& p);
+// Objects moved out of a method or a scope (scopes.cpp).
+std::vector<Change> hoistConstantObjects(const Place& p);
+std::vector<Change> scopeToPaths(const Place& p);
+// Calls and declarations written as the table's bytes allow (calls.cpp).
+std::vector<Change> removeUnprintableExternal(const Place& p);
+std::vector<Change> nameForEmptyCall(const Place& p);
+std::vector<Change> implicitReturn(const Place& p);
+std::vector<Change> dropArgumentsBeyondLastCall(const Place& p);
+
+// Values the compiler refuses where the firmware's bytes hold them (descriptorvalues.cpp).
+std::vector<Change> refusedDescriptorAsBuffer(const Place& p);
+std::vector<Change> zeroRegionLength(const Place& p);
+std::vector<Change> regionLengthBeyondCheck(const Place& p);
 
 }  // namespace corvane::reportrepair

@@ -3,6 +3,7 @@
 // which the compiler accepts only when code can find it by a tag. A tag is a
 // name the compiler knows and the table does not hold: giving one writes the
 // same bytes, so the descriptor gets a tag name that no line of the text uses.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -21,30 +22,6 @@ constexpr Descriptor kDescriptors[] = {
     {"WordIO", 12},      {"QWordSpace", 13},    {"DWordSpace", 13},    {"WordSpace", 13},
     {"WordBusNumber", 11}, {"ExtendedMemory", 12}, {"ExtendedIO", 11}, {"ExtendedSpace", 12},
 };
-
-// The arguments between the parentheses at `open` and `close`: the start of
-// each (just after the '(' or ','), and its end.
-std::vector<std::pair<size_t, size_t>> arguments(std::string_view t, size_t open, size_t close) {
-    std::vector<std::pair<size_t, size_t>> out;
-    size_t from = open + 1;
-    int depth = 0;
-    for (size_t i = open + 1; i < close;) {
-        size_t after = skipLiteral(t, i);
-        if (after != i) {
-            i = after;
-            continue;
-        }
-        if (t[i] == '(' || t[i] == '{') ++depth;
-        else if (t[i] == ')' || t[i] == '}') --depth;
-        else if (t[i] == ',' && depth == 0) {
-            out.emplace_back(from, i);
-            from = i + 1;
-        }
-        ++i;
-    }
-    out.emplace_back(from, close);
-    return out;
-}
 
 bool usedAnywhere(std::string_view t, std::string_view name) {
     for (size_t i = t.find(name); i != std::string_view::npos; i = t.find(name, i + 1))
@@ -75,8 +52,17 @@ std::vector<Change> tagZeroDescriptor(const Place& p) {
     // A tag already given: not this repair's place.
     if (d->tag < args.size() && skipBlank(p.text, args[d->tag].first) < args[d->tag].second) return {};
 
+    // Each error of the report draws from names of its own (the first error
+    // TG00, TGxx+count, ...), so the repairs of one round never share a name.
+    int index = 0, count = 0;
+    for (const auto& e : p.report.list) {
+        if (e.number != p.error.number) continue;
+        if (&e == &p.error) index = count;
+        ++count;
+    }
+    count = std::max(count, 1);
     std::string name;
-    for (int n = 0; n < 36 * 36 && name.empty(); ++n) {
+    for (int n = index; n < 36 * 36 && name.empty(); n += count) {
         const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         char candidate[5];
         std::snprintf(candidate, sizeof candidate, "TG%c%c", digits[n / 36], digits[n % 36]);

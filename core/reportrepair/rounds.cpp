@@ -6,16 +6,19 @@
 // proposed are kept apart (a change that overlaps one already taken waits for
 // the next round, a change already taken once is not taken twice). All of a
 // round's repairs are compiled as one batch; only when the batch is no
-// progress is it split in halves, two halves compiled at once, a half that is
-// progress kept, and the others split further down to single repairs, which
-// are withdrawn. A repair withdrawn once is not offered again.
+// progress is each row's share judged on its own, two at a time, the rows
+// that address the most errors first. A row's share that is no progress is
+// split once in halves: a half that is progress is kept, one that is not is
+// withdrawn whole, and a row whose halves both fail is withdrawn for the
+// table. A repair withdrawn once is not offered again.
 //
-// The rounds stop when the text compiles, when a round keeps nothing, or after
-// a bounded number of rounds.
+// The rounds stop when the text compiles, when a round keeps nothing, after a
+// bounded number of rounds, or when the table's compile budget is spent.
 #include "core/reportrepair/rounds.h"
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <set>
 
 #include "core/compile/judgement.h"
@@ -74,15 +77,19 @@ std::string withRepairs(const std::string& text, const std::vector<const Repair*
 
 class Rounds {
 public:
-    Rounds(const Folders& f, const std::string& iaslbin, std::span<const Row> rows, int maxRounds,
+    Rounds(const Folders& f, const std::string& iaslbin, std::span<const Row> rows, int maxRounds, int budget,
            const std::function<void(int, int)>& progress)
-        : compiler_(f, iaslbin, "the report-guided repair"), rows_(rows), maxRounds_(maxRounds), progress_(progress) {}
+        : compiler_(f, iaslbin, "the report-guided repair"),
+          rows_(rows),
+          maxRounds_(maxRounds),
+          budget_(budget),
+          progress_(progress) {}
 
     ReportRepairOutcome run(std::string& text, const std::optional<CompileJudgement>& known) {
         tick(0);
         CompileJudgement now = known ? *known : compile({text}).front();
         int round = 0;
-        while (round < maxRounds_ && !compilesClean(now)) {
+        while (round < maxRounds_ && !compilesClean(now) && !out_.budgetSpent) {
             ++round;
             const Lines lines(text);
             const Blocks blocks(text);
@@ -116,7 +123,7 @@ private:
         for (const auto& error : report.list) {
             const Place place{text, lines, blocks, error, report};
             for (const Row& row : rows_) {
-                if (row.error != error.number) continue;
+                if (row.error != error.number || withdrawnRows_.count(&row)) continue;
                 std::vector<Change> changes = row.repair(place);
                 if (changes.empty()) continue;
                 std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
@@ -170,59 +177,134 @@ private:
         return s;
     }
 
-    // Finds the repairs to keep: the whole batch when it is progress, else
-    // halves, two at a time, down to single repairs that are withdrawn.
+    // A set of repairs judged together: a row's repairs, or half of them.
+    struct Group {
+        std::vector<const Repair*> repairs;
+        bool half = false;  // half of a row's repairs that failed together
+    };
+
+    // Finds the repairs to keep. The whole batch first; when it is no
+    // progress, each row's repairs together, the rows that address the most
+    // errors first, two at a time; a row that is no progress is split once in
+    // halves. A half that is no progress is withdrawn as a whole; when both
+    // halves are, the row is withdrawn for this table. Places are never tried
+    // one by one, save where a row proposed only one.
     void resolve(const std::string& text, const Lines& lines, const std::vector<Repair>& offered,
                  CompileJudgement& now, std::vector<const Repair*>& kept, int round) {
-        std::deque<std::vector<const Repair*>> pending(1);
-        for (const Repair& r : offered) pending.front().push_back(&r);
+        std::vector<const Repair*> all;
+        for (const Repair& r : offered) all.push_back(&r);
+        std::deque<Group> pending;
+        std::map<const Row*, std::vector<const Repair*>> byRow;
+        for (const Repair* r : all) byRow[r->row].push_back(r);
+        if (byRow.size() == 1) {
+            // The batch is one row's repairs: the row's own batch.
+            pending.push_back({all, false});
+        } else {
+            if (!affordable(1)) return;
+            CompileJudgement whole = compile({withRepairs(text, all)}).front();
+            if (isProgress(whole, now)) {
+                kept = all;
+                now = std::move(whole);
+                return;
+            }
+            std::vector<Group> rows;
+            for (auto& [row, repairs] : byRow) rows.push_back({repairs, false});
+            // Where the errors are: syntax errors hide the rest, then the rows
+            // that address the most errors.
+            std::stable_sort(rows.begin(), rows.end(), [](const Group& a, const Group& b) {
+                const bool sa = a.repairs.front()->row->error == kSyntaxError;
+                const bool sb = b.repairs.front()->row->error == kSyntaxError;
+                if (sa != sb) return sa;
+                return a.repairs.size() > b.repairs.size();
+            });
+            pending.assign(rows.begin(), rows.end());
+        }
+        std::map<const Row*, int> failedHalves;
         while (!pending.empty()) {
-            std::vector<std::vector<const Repair*>> groups;
+            std::vector<Group> groups;
             while (!pending.empty() && groups.size() < PairCompiler::kSlots) {
                 groups.push_back(std::move(pending.front()));
                 pending.pop_front();
             }
+            const size_t room = affordable(groups.size());
+            if (room == 0) return;
+            for (size_t i = room; i < groups.size(); ++i) pending.push_front(std::move(groups[i]));
+            groups.resize(room);
             std::vector<std::string> texts;
             for (const auto& g : groups) {
                 std::vector<const Repair*> with = kept;
-                with.insert(with.end(), g.begin(), g.end());
+                with.insert(with.end(), g.repairs.begin(), g.repairs.end());
                 texts.push_back(withRepairs(text, with));
             }
             std::vector<CompileJudgement> results = compile(texts);
             // Every group of the pair was compiled on the same kept repairs.
             const CompileJudgement base = now;
             bool keptOne = false;
-            std::vector<std::vector<const Repair*>> again;
+            std::vector<Group> again;
             for (size_t i = 0; i < groups.size(); ++i) {
-                auto& g = groups[i];
+                Group& g = groups[i];
+                const Row* row = g.repairs.front()->row;
                 if (isProgress(results[i], base)) {
                     if (!keptOne) {
-                        kept.insert(kept.end(), g.begin(), g.end());
+                        kept.insert(kept.end(), g.repairs.begin(), g.repairs.end());
                         now = std::move(results[i]);
                         keptOne = true;
                     } else {
                         // Progress on its own, but judged beside the other group: once more on top of it.
                         again.push_back(std::move(g));
                     }
-                } else if (g.size() == 1) {
-                    const Repair& r = *g.front();
-                    refused_.insert(signature(text, r));
-                    std::string reason = firstNewError(results[i], base);
-                    if (newErrors(results[i], base).empty() && results[i].stage != CompileJudgement::Unreadable)
-                        reason = "no fewer errors (" + std::to_string(results[i].errors) + ")";
-                    for (const Change& c : r.changes) {
-                        ReportRepairEntry e = describe(text, lines, r, c, round);
-                        e.reason = reason;
-                        out_.withdrawn.push_back(std::move(e));
+                } else if (g.half || g.repairs.size() == 1) {
+                    withdraw(text, lines, g.repairs, results[i], base, round);
+                    if (g.half && ++failedHalves[row] == 2) {
+                        withdrawnRows_.insert(row);
+                        out_.withdrawnRows.push_back(row->name);
                     }
                 } else {
-                    const size_t half = g.size() / 2;
-                    again.emplace_back(g.begin(), g.begin() + static_cast<std::ptrdiff_t>(half));
-                    again.emplace_back(g.begin() + static_cast<std::ptrdiff_t>(half), g.end());
+                    const size_t half = g.repairs.size() / 2;
+                    again.push_back({{g.repairs.begin(), g.repairs.begin() + static_cast<std::ptrdiff_t>(half)}, true});
+                    again.push_back({{g.repairs.begin() + static_cast<std::ptrdiff_t>(half), g.repairs.end()}, true});
                 }
             }
             for (auto it = again.rbegin(); it != again.rend(); ++it) pending.push_front(std::move(*it));
         }
+    }
+
+    // Withdraws repairs that were no progress together: they are not offered
+    // again. The log shows the first few places of a group and counts the rest.
+    void withdraw(const std::string& text, const Lines& lines, const std::vector<const Repair*>& group,
+                  const CompileJudgement& result, const CompileJudgement& base, int round) {
+        std::string reason = firstNewError(result, base);
+        if (newErrors(result, base).empty() && result.stage != CompileJudgement::Unreadable)
+            reason = "no fewer errors (" + std::to_string(result.errors) + ")";
+        size_t shown = 0;
+        for (const Repair* r : group) {
+            refused_.insert(signature(text, *r));
+            for (const Change& c : r->changes) {
+                ++out_.withdrawnChanges;
+                if (shown++ >= kShownPerGroup) continue;
+                ReportRepairEntry e = describe(text, lines, *r, c, round);
+                e.reason = reason;
+                out_.withdrawn.push_back(std::move(e));
+            }
+        }
+        if (shown > kShownPerGroup) {
+            ReportRepairEntry e;
+            e.repair = group.front()->row->name;
+            e.round = round;
+            e.reason = "and " + std::to_string(shown - kShownPerGroup) + " more changes withdrawn with these";
+            out_.withdrawn.push_back(std::move(e));
+        }
+    }
+
+    // How many of `wanted` compiles the budget still allows; when none, the
+    // rounds stop.
+    size_t affordable(size_t wanted) {
+        const int left = budget_ - compiler_.runs;
+        if (left <= 0) {
+            out_.budgetSpent = true;
+            return 0;
+        }
+        return std::min(wanted, static_cast<size_t>(left));
     }
 
     std::vector<CompileJudgement> compile(const std::vector<std::string>& texts) {
@@ -234,9 +316,14 @@ private:
         if (progress_) progress_(std::min(round, maxRounds_), maxRounds_);
     }
 
+    // At most this many withdrawn changes of one group are shown in the log.
+    static constexpr size_t kShownPerGroup = 8;
+
     PairCompiler compiler_;
     std::span<const Row> rows_;
     int maxRounds_;
+    int budget_;
+    std::set<const Row*> withdrawnRows_;  // rows withdrawn for this table
     const std::function<void(int, int)>& progress_;
     int round_ = 0;
     std::set<std::string> refused_;
@@ -270,11 +357,11 @@ void appendLines(std::string& s, const std::string& lines, const char* mark) {
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       std::span<const Row> rows, int maxRounds,
                                       const std::function<void(int, int)>& progress,
-                                      const std::optional<CompileJudgement>& known) {
+                                      const std::optional<CompileJudgement>& known, int budget) {
     // Work on a copy: a failure half-way leaves the caller's text as it was.
     std::string work = withLfLineEnds(text);
     // A known report was made from the text as the compiler reads it, with LF line ends: from `work`.
-    ReportRepairOutcome o = Rounds(f, iaslbin, rows, maxRounds, progress).run(work, known);
+    ReportRepairOutcome o = Rounds(f, iaslbin, rows, maxRounds, budget, progress).run(work, known);
     text = std::move(work);
     return o;
 }
@@ -301,11 +388,18 @@ std::string reportRepairLog(const ReportRepairOutcome& o) {
     if (!o.withdrawn.empty()) {
         s += "Withdrawn repairs read from the report:\n";
         for (const auto& e : o.withdrawn) {
+            if (e.line == 0) {
+                s += "  " + e.repair + ": " + e.reason + "\n";
+                continue;
+            }
             s += "  " + e.repair + ", line " + std::to_string(e.line) + ": " + e.reason + "\n";
             appendLines(s, e.before, "-");
             appendLines(s, e.after, "+");
         }
     }
+    for (const auto& r : o.withdrawnRows)
+        s += "Withdrawn for this table: " + r + " (no progress as a batch, nor as halves)\n";
+    if (o.budgetSpent) s += "The rounds stopped: this table's compile budget is spent.\n";
     return s;
 }
 

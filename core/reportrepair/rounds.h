@@ -30,12 +30,20 @@ struct ReportRepairOutcome {
     std::vector<ReportRepairEntry> withdrawn;
     int rounds = 0;        // rounds that compiled candidates
     int compilerRuns = 0;
+    // Rows withdrawn for this table: their repairs were no progress as a
+    // batch and again as halves, so none of them is offered again.
+    std::vector<std::string> withdrawnRows;
+    bool budgetSpent = false;  // the rounds stopped on the compile budget
+    int withdrawnChanges = 0;  // changes withdrawn (the log shows a few of each group)
     CompileJudgement last; // the report of the text as it is left
     bool compiles() const { return last.stage == CompileJudgement::Analysed && last.errors == 0; }
 };
 
 // At most this many rounds.
 inline constexpr int kReportRounds = 8;
+// At most this many compiles for one table's rounds (the first compile of
+// the text included, when its report is not known).
+inline constexpr int kReportCompileBudget = 20;
 
 // Repairs `text` in place with the second catalogue. `progress(done, total)`
 // counts rounds; it is called on the calling thread, also while the compiler
@@ -50,11 +58,12 @@ ReportRepairOutcome repairFromKnownReport(const Folders& f, const std::string& i
                                           const std::optional<CompileJudgement>& known,
                                           const std::function<void(int done, int total)>& progress = {});
 
-// The same with the rows given and a bound on the rounds.
+// The same with the rows given and bounds on the rounds and the compiles.
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       std::span<const reportrepair::Row> rows, int maxRounds,
                                       const std::function<void(int done, int total)>& progress = {},
-                                      const std::optional<CompileJudgement>& known = std::nullopt);
+                                      const std::optional<CompileJudgement>& known = std::nullopt,
+                                      int budget = kReportCompileBudget);
 
 // The repair log as text: each repair with its line and the lines before and
 // after, then the withdrawn ones with the reason. Empty when nothing was tried.

@@ -43,6 +43,8 @@ Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const f
             text = disassembleAside(f, iaslbin, t.dsdt.bytes, WorkingFiles::kTable, a);
             if (a.disassemblerStatus != 0) return a;  // the working folder keeps the last results
         }
+        a.notice = workingFileNotice(f, input, t.kind == MachineTables::Kind::Source ? WorkingFiles::kUntouchedSource
+                                                                                      : WorkingFiles::kUntouchedTable);
         keepMachineTables(f, t);
         if (t.kind != MachineTables::Kind::Source) writeFile(f.files().table(), t.dsdt.bytes);
         dsdtcode = std::move(text);

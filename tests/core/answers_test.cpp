@@ -169,6 +169,57 @@ TEST_F(Answers, EndlessLoopsAreCutShort) {
     EXPECT_TRUE(run.finished.empty());
 }
 
+TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAnswer) {
+    // The cut of a TPM's _HID to seven characters compiles, but its driver no
+    // longer matches: the plain path lists it with the row behind it; the
+    // guard withdraws the row with the changed answer as the reason, and the
+    // thorough path does not keep it either.
+    const std::string tpm =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"ANSWERS\", 0x00000001)\n"
+        "{\n    Device (\\_SB.TPM)\n    {\n        Name (_HID, \"INTC0102\")\n        Name (_STA, 0x0F)\n    }\n}\n";
+    const fs::path aml = compile("firmware", tpm);
+    const std::string limits =
+        "Known limits: hardware registers read as zero; methods that need arguments are not called (only _OSC, with "
+        "fixed capability buffers); the answers say nothing of the code the queries do not reach.\n";
+    const std::string reason =
+        "  hid-cut-to-seven: changes \\_SB.TPM._HID: firmware AE_OK [String] Length 08 = \"INTC0102\", now AE_OK "
+        "[String] Length 07 = \"INTC010\"\n";
+
+    RunResult plain = cli({"fix", "--workdir", "plain", aml.string()});
+    EXPECT_EQ(plain.exitStatus, 0) << plain.output;
+    EXPECT_NE(plain.output.find("\nCompared with the firmware: answers the same to 1 of 2 queries; 1 answer differs:\n"
+                                "  \\_SB.TPM._HID (hardware id the driver is matched by)\n"
+                                "      firmware: AE_OK [String] Length 08 = \"INTC0102\"\n"
+                                "      now:      AE_OK [String] Length 07 = \"INTC010\"\n"
+                                "      behind it: hid-cut-to-seven\n" +
+                                limits + "Compiled: "),
+              std::string::npos)
+        << plain.output;
+
+    for (const char* path : {"--guard", "--thorough"}) {
+        RunResult r = cli({"fix", path, "--log", "--workdir", "judged", aml.string()});
+        EXPECT_EQ(r.exitStatus, 0) << r.output;
+        // The thorough path leaves this row out before it compiles anything.
+        EXPECT_NE(r.output.find(std::string(path) == "--guard" ? "Withdrawn repairs:\n" + reason
+                                                               : std::string("Withdrawn repairs:\n  hid-cut-to-seven: ")),
+                  std::string::npos)
+            << path << r.output;
+        EXPECT_NE(r.output.find("Compared with the firmware: answers the same to 2 of 2 queries.\n" + limits),
+                  std::string::npos)
+            << path << r.output;
+        EXPECT_NE(r.output.find("Comparison with the firmware: "), std::string::npos) << path << r.output;
+    }
+
+    // ASL source has no firmware table to compare with, and says so.
+    writeFile(dir / "tpm.dsl", tpm);
+    RunResult source = cli({"fix", "--workdir", "source", (dir / "tpm.dsl").string()});
+    EXPECT_EQ(source.exitStatus, 0) << source.output;
+    EXPECT_NE(source.output.find("Compared with the firmware: not done, the input is ASL source, so there is no "
+                                 "firmware table to compare with.\n"),
+              std::string::npos)
+        << source.output;
+}
+
 TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
     const std::string out =
         "ACPI table initialization:\n"
@@ -189,9 +240,12 @@ TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
         "- Evaluate \\_SB.PCI0._OSC (5B 4D DB 33 F7 1F 1C 40 96 57 74 41 C0 3D D7 66) 1 3 (01 00 00 00)\n"
         "Evaluating \\_SB.PCI0._OSC\n"
         "Evaluation of \\_SB.PCI0._OSC failed with status AE_AML_BUFFER_LIMIT\n"
-        "- All _STA\n"
+        "- \nAll _STA\n"  // the echo parted from its prompt by another thread's output
         "\\_SB_.PCI0._STA             returned AE_OK\n";  // stopped before the end
-    const InterpreterRun run = readInterpreterOutput(out);
+    const std::string script =
+        "All _PRW\nEvaluate \\_SB.PCI0._OSC (5B 4D DB 33 F7 1F 1C 40 96 57 74 41 C0 3D D7 66) 1 3 (01 00 00 00)\n"
+        "All _STA\nAll _PSR\nquit\n";
+    const InterpreterRun run = readInterpreterOutput(out, script);
     EXPECT_TRUE(run.loaded);
     ASSERT_EQ(run.answers.size(), 5u);
     EXPECT_EQ(run.answers.at("load \\_SB.PCI0._INI").value, "AE_AML_PACKAGE_LIMIT");
@@ -200,7 +254,11 @@ TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
               "    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00 00 00 00 00");
     EXPECT_EQ(run.answers.at("\\_SB.PCI0.EHC1._PRW").value, "AE_AML_PACKAGE_LIMIT");
     EXPECT_EQ(run.answers.at("\\_SB.PCI0._OSC (PCI)").value, "AE_AML_BUFFER_LIMIT");
-    EXPECT_EQ(run.finished.size(), 2u);  // the _STA query was cut short
+    // The _STA query was cut short.
+    EXPECT_EQ(run.finished,
+              (std::vector<std::string>{
+                  "All _PRW",
+                  "Evaluate \\_SB.PCI0._OSC (5B 4D DB 33 F7 1F 1C 40 96 57 74 41 C0 3D D7 66) 1 3 (01 00 00 00)"}));
 }
 
 TEST(RoundTripPatterns, KnownRewritesOfTheRoundTripAndNothingElse) {

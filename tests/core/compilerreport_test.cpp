@@ -154,6 +154,18 @@ TEST(Judgement, ProgressCountsSyntaxErrorsFirst) {
     CompileJudgement capped = with({{6084, "A"}, {6084, "B"}});
     capped.capped = true;
     EXPECT_TRUE(isProgress(with({{6084, "C"}}), capped));
+
+    // Both at the cap: errors gone from their lines are progress when the ones
+    // in their place are of kinds listed before.
+    auto at = [](CompileJudgement j, std::vector<const char*> sources) {
+        j.capped = true;
+        for (size_t i = 0; i < sources.size(); ++i) j.list[i].source = sources[i];
+        return j;
+    };
+    const CompileJudgement full = at(with({{6167, ""}, {6167, ""}, {6051, ""}}), {"CP00", "CP01", "RT"});
+    EXPECT_TRUE(isProgress(at(with({{6167, ""}, {6051, ""}, {6051, ""}}), {"CP02", "RT", "RT2"}), full));
+    EXPECT_FALSE(isProgress(at(with({{6167, ""}, {6167, ""}, {6051, ""}}), {"CP00", "CP01", "RT"}), full));
+    EXPECT_FALSE(isProgress(at(with({{6167, ""}, {6084, "X"}, {6051, ""}}), {"CP02", "CP01", "RT"}), full));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/compile/paircompiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "repair/pass.h"
 #include "test_folder.h"
 
 namespace corvane {
@@ -254,6 +255,45 @@ TEST_F(Guard, CommandLineFixGuardCompilesWhatThePlainPassBreaks) {
     EXPECT_LT(list, verdict);
     EXPECT_TRUE(fs::exists(dir / "work" / "dsdt.aml"));
     EXPECT_EQ(readFile(input), original);
+}
+
+TEST_F(Guard, TheThoroughForesightLeavesOutValueChangesWithoutACompile) {
+    // A placeholder window the firmware sizes at run time, an ACPI id of eight
+    // characters and an empty package: the compiler accepts all three, and
+    // the catalogue's rows would change what the OS reads from each.
+    const std::string input = readFile(kFixtures / "foresight.dsl");
+    ASSERT_TRUE(compiles(input));
+    std::string text = input;
+    GuardOutcome o = guardedRepair(folders, "iasl64", text, std::nullopt, repair::passOrder(), thoroughForesight());
+    Names withdrawn;
+    for (const auto& w : o.withdrawn) {
+        withdrawn.push_back(w.rule);
+        EXPECT_EQ(w.firstError.rfind("left out without a compile: ", 0), 0u) << w.firstError;
+    }
+    EXPECT_EQ(withdrawn, (Names{"qword-length-from-range", "empty-package-return-gets-zero", "producer-minimum-fixed",
+                                "hid-cut-to-seven"}));
+    ASSERT_EQ(o.withdrawn.size(), 4u);
+    EXPECT_NE(o.withdrawn[3].firstError.find("[line 28: Name (_HID, \"ACPI0003\") -> Name (_HID, \"ACPI000\")]"),
+              std::string::npos)
+        << o.withdrawn[3].firstError;
+    // The text before the catalogue and the text after it: nothing else to search.
+    EXPECT_EQ(o.compilerRuns, 2);
+    EXPECT_NE(text.find("0x0000000000000000, // Length"), std::string::npos) << text;
+    EXPECT_NE(text.find("ResourceProducer, PosDecode, MinNotFixed, MaxNotFixed,"), std::string::npos) << text;
+    EXPECT_NE(text.find("Name (_HID, \"ACPI0003\")"), std::string::npos) << text;
+    EXPECT_NE(text.find("Return (Package (0x00) {})"), std::string::npos) << text;
+    EXPECT_TRUE(compiles(text));
+
+    // Without the foresight the compiler judges the same rows: it refuses the
+    // cut id, but the other two changes compile and stay.
+    std::string judged = input;
+    GuardOutcome g = guardedRepair(folders, "iasl64", judged, repair::passOrder());
+    EXPECT_GT(g.compilerRuns, 2);
+    ASSERT_EQ(g.withdrawn.size(), 1u);
+    EXPECT_EQ(g.withdrawn[0].rule, "hid-cut-to-seven");
+    EXPECT_EQ(g.withdrawn[0].firstError.rfind("Error 6035", 0), 0u) << g.withdrawn[0].firstError;
+    EXPECT_NE(judged.find("Return (Package (0x01) {Zero})"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("0x0,0x0,0x0,0x0,0x1,"), std::string::npos) << judged;
 }
 
 TEST(CompileReport, RanksAndListsErrors) {

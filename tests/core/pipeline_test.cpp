@@ -50,11 +50,11 @@ TEST_F(Pipeline, StagesRunInOrderToTheVerdict) {
         RepairMode mode;
         std::vector<std::string> stages;
     } cases[] = {
-        {RepairMode::Plain, {"check", "acquire", "repair pass", "write", "compile"}},
-        {RepairMode::Guarded, {"check", "acquire", "guarded repair", "write", "compile"}},
+        {RepairMode::Plain, {"check", "acquire", "repair pass", "write", "compile", "compare answers"}},
+        {RepairMode::Guarded, {"check", "acquire", "guarded repair", "write", "compile", "compare answers"}},
         {RepairMode::Thorough,
          {"check", "read tables", "machine disassembly", "keep tables", "guarded catalogue", "compiler-guided repairs",
-          "write", "compile"}},
+          "write", "compile", "compare answers"}},
     };
     for (const auto& c : cases) {
         RecordingSink sink;

@@ -338,6 +338,67 @@ TEST(ReportRows, ZeroDescriptorTag) {
     for (const auto& c : cases) check(tagZeroDescriptor, 6090, c);
 }
 
+TEST(ReportRows, ObjectsLeftWhereTheyAre) {
+    const std::string head = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n";
+    auto withObject = [](RepairFn fn, int number, const std::string& text, const char* at, const char* object) {
+        CompileJudgement::Error e = errorNumbered(number);
+        e.object = object;
+        return repaired(fn, e, text, at);
+    };
+    // A recursive method that also creates a Name: its value would outlive a call.
+    const std::string named = head + "    Method (RECU, 1, NotSerialized)\n    {\n"
+                                     "        OperationRegion (SPRT, SystemIO, 0xB2, 0x02)\n"
+                                     "        Field (SPRT, ByteAcc, Lock, Preserve)\n        {\n            SSMP,   8\n        }\n"
+                                     "        Name (CNT0, Zero)\n        RECU (Arg0)\n    }\n}\n";
+    EXPECT_EQ(withObject(hoistConstantObjects, 6152, named, "RECU (Arg0)", "RECU"), named);
+    // A field list that names a connection refers to another object.
+    const std::string connected = head + "    Method (RECU, 1, NotSerialized)\n    {\n"
+                                         "        OperationRegion (SPRT, SystemIO, 0xB2, 0x02)\n"
+                                         "        Field (SPRT, ByteAcc, Lock, Preserve)\n        {\n"
+                                         "            Connection (GPI0),\n            SSMP,   8\n        }\n"
+                                         "        RECU (Arg0)\n    }\n}\n";
+    EXPECT_EQ(withObject(hoistConstantObjects, 6152, connected, "RECU (Arg0)", "RECU"), connected);
+    // A package naming an object resolves it from the scope it is in.
+    const std::string reference = head + "    Scope (\\_SB.EXT0)\n    {\n        Name (LIST, Package () { DEV1 })\n    }\n}\n";
+    EXPECT_EQ(withObject(scopeToPaths, 6148, reference, "Scope", ""), reference);
+    // A statement that runs when the table loads is no declaration.
+    const std::string running = head + "    Scope (\\_SB.EXT0)\n    {\n        Store (One, FLAG)\n    }\n}\n";
+    EXPECT_EQ(withObject(scopeToPaths, 6148, running, "Scope", ""), running);
+}
+
+TEST(ReportRows, CallsWrittenAsTheBytesAllow) {
+    auto withObject = [](RepairFn fn, int number, const std::string& text, const char* at, const char* object) {
+        CompileJudgement::Error e = errorNumbered(number);
+        e.object = object;
+        return repaired(fn, e, text, at);
+    };
+    // A device called without arguments is its name alone (the report shows
+    // parent prefixes as blanks).
+    EXPECT_EQ(withObject(nameForEmptyCall, 6086, method("        Notify (^^^GFX0.DD1F (), 0x87)\n"), "Notify",
+                         "   GFX0.DD1F is a Device"),
+              method("        Notify (^^^GFX0.DD1F, 0x87)\n"));
+    EXPECT_EQ(withObject(nameForEmptyCall, 6086, method("        Notify (DD1F (One), 0x87)\n"), "Notify", "DD1F is a Device"),
+              method("        Notify (DD1F (One), 0x87)\n"));
+
+    // No implicit return where the last result is not a Local's, or a Return is there.
+    for (const char* body : {"        Add (Arg0, One, FLAG)\n", "        If (Arg0) { Return (One) }\n        Store (Arg0, Local0)\n"}) {
+        const std::string text = method(body) + "Method (USER) { Store (M000 (One), Local1) }\n";
+        EXPECT_EQ(withObject(implicitReturn, 6080, text, "USER", "\\M000"), text) << body;
+    }
+    // Operands beyond the count are dropped only when they have no effect.
+    const std::string ext = "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"TEST\", 0x00000001)\n{\n"
+                            "    External (\\_SB_.NVST, MethodObj)\n";
+    const std::string called = ext + "    Method (M000, 1, NotSerialized)\n    {\n        \\_SB.NVST (GETV ())\n"
+                                     "        If (Arg0)\n        {\n            \\_SB.NVST ()\n        }\n    }\n}\n";
+    EXPECT_EQ(withObject(dropArgumentsBeyondLastCall, 6005, called, "NVST ()", "according to previous use, \\_SB_.NVST requires 1"),
+              called);
+    // A call with fewer arguments that does not end its block shows nothing.
+    const std::string mid = ext + "    Method (M000, 1, NotSerialized)\n    {\n        \\_SB.NVST (0x3C)\n"
+                                  "        \\_SB.NVST ()\n        Return (One)\n    }\n}\n";
+    EXPECT_EQ(withObject(dropArgumentsBeyondLastCall, 6005, mid, "NVST ()", "according to previous use, \\_SB_.NVST requires 1"),
+              mid);
+}
+
 TEST(ReportRows, TableIsWellFormed) {
     std::set<std::string> names;
     for (const Row& r : kRows) {

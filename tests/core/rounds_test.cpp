@@ -144,6 +144,73 @@ TEST_F(Rounds, WithdrawsTheBadRepairOfABatchAndStops) {
               std::string::npos);
 }
 
+// Twenty methods, each with an unreachable duplicate Case.
+std::string twentySwitches() {
+    std::string t = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"ROUNDS\", 0x00000001)\n{\n";
+    for (int i = 10; i < 30; ++i)
+        t += "    Method (M0" + std::to_string(i) +
+             ", 1, Serialized)\n    {\n        Switch (ToInteger (Arg0))\n        {\n"
+             "            Case (0x03)\n            {\n                Return (One)\n            }\n"
+             "            Case (0x03)\n            {\n                Return (0x02)\n            }\n"
+             "        }\n        Return (Zero)\n    }\n";
+    return t + "}\n";
+}
+
+TEST_F(Rounds, ARowWhoseRepairsAllFailIsWithdrawnWithinTheBudget) {
+    static const Row rows[] = {{6022, "breaks-every-case", "test", breakCase}};
+    struct Case {
+        int budget;
+        int compiles;
+        std::vector<std::string> withdrawnRows;
+        bool budgetSpent;
+        int withdrawnChanges;
+        std::string logEnd;
+    };
+    // Budget 20: the first compile, the batch, the two halves at once; the
+    // row is withdrawn and nothing is left to try. Budget 2: the first
+    // compile and the batch, then the rounds stop.
+    const Case cases[] = {
+        {20, 4, {"breaks-every-case"}, false, 20,
+         "  breaks-every-case: and 2 more changes withdrawn with these\n"
+         "Withdrawn for this table: breaks-every-case (no progress as a batch, nor as halves)\n"},
+        {2, 2, {}, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        const std::string input = twentySwitches();
+        std::string text = input;
+        ReportRepairOutcome o = repairFromReports(folders, "iasl64", text, rows, kReportRounds, {}, std::nullopt, c.budget);
+        EXPECT_EQ(o.compilerRuns, c.compiles);
+        EXPECT_EQ(o.withdrawnRows, c.withdrawnRows);
+        EXPECT_EQ(o.budgetSpent, c.budgetSpent);
+        EXPECT_EQ(o.withdrawnChanges, c.withdrawnChanges);
+        EXPECT_TRUE(o.applied.empty());
+        EXPECT_EQ(text, input);
+        const std::string log = reportRepairLog(o);
+        EXPECT_EQ(log.substr(log.size() - std::min(log.size(), c.logEnd.size())), c.logEnd) << log;
+    }
+}
+
+TEST_F(Rounds, ZeroDescriptorsOfOneRoundGetTagsOfTheirOwn) {
+    // Two descriptors the firmware fills at run time, in one scope: repaired in
+    // one batch, they must not share a tag name.
+    const std::string zeros =
+        "            0x00000000,         // Granularity\n            0x00000000,         // Range Minimum\n"
+        "            0x00000000,         // Range Maximum\n            0x00000000,         // Translation Offset\n"
+        "            0x00000000,         // Length\n";
+    const std::string dword =
+        "        DWordMemory (ResourceProducer, PosDecode, MinFixed, MaxFixed, Cacheable, ReadWrite,\n";
+    std::string text = "DefinitionBlock (\"dsdt.aml\", \"DSDT\", 2, \"CORVAN\", \"ROUNDS\", 0x00000001)\n{\n"
+                       "    Name (PR04, ResourceTemplate ()\n    {\n" +
+                       dword + zeros + "            ,, , AddressRangeMemory, TypeStatic)\n" + dword + zeros +
+                       "            ,, , AddressRangeMemory, TypeStatic)\n    })\n}\n";
+    ReportRepairOutcome o = repairFromReports(folders, "iasl64", text);
+    EXPECT_TRUE(o.compiles()) << text;
+    EXPECT_EQ(o.compilerRuns, 2);
+    EXPECT_NE(text.find(",, TG00, AddressRangeMemory"), std::string::npos) << text;
+    EXPECT_NE(text.find(",, TG01, AddressRangeMemory"), std::string::npos) << text;
+}
+
 // A row that repairs only the first error of each report: a text with nine
 // such errors needs nine rounds, and the rounds stop at their cap.
 std::vector<Change> firstErrorOnly(const Place& p) {

@@ -112,10 +112,12 @@ private slots:
                 out << (a->isSeparator() ? QStringLiteral("-") : a->text() + "|" + a->shortcut().toString());
             return out;
         };
-        QCOMPARE(items(bar->FileMenu), QStringList{"&Salir|Ctrl+Q"});
+        QCOMPARE(items(bar->FileMenu), (QStringList{"&Abrir\u2026|Ctrl+O", "&Salir|Ctrl+Q"}));
         QCOMPARE(items(bar->EditMenu), (QStringList{"&Deshacer|Ctrl+Z", "-", "Cor&tar|Ctrl+X", "&Copiar|Ctrl+C",
                                                     "&Pegar|Ctrl+V", "&Borrar|", "-", "Seleccionar &Todo|Ctrl+A"}));
-        QCOMPARE(items(bar->config), QStringList{"Set IASL|"});
+        QCOMPARE(items(bar->config), (QStringList{"Set IASL|", "Repair new tables until they compile|"}));
+        // The thorough path for every new table is off until the user turns it on.
+        QVERIFY(bar->ConfigurationThorough->isCheckable() && !bar->ConfigurationThorough->isChecked());
         QCOMPARE(items(bar->Help), QStringList{"About Corvane|"});
 
         // The About item shows one modal About window.
@@ -133,6 +135,7 @@ private slots:
         start();
         Window1* w = app->window1();
         w->BevelButton2_DropObject(fixture("gui_ok.dsl"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
         ReportArea* data = w->compilationWindow()->data;
         data->setPlainText(QStringLiteral("report text"));
         w->menuBar1()->setEditTarget(data);
@@ -166,6 +169,7 @@ private slots:
         QCOMPARE(app->iaslbin, QStringLiteral("iasl32"));
         QCOMPARE(w->iaslbin, QStringLiteral("iasl64"));
         QVERIFY(!w->timerintro->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
         QVERIFY(w->compilationWindow() && w->compilationWindow()->isVisible());
         QCOMPARE(w->get->text(), QStringLiteral("Get DSDT from Reg"));
         QVERIFY(w->get->isEnabled());
@@ -173,22 +177,19 @@ private slots:
         QCOMPARE(readAll(work->file(untouched)), readAll(input));
     }
 
-    void documentsWaitForTheRunInProgress() {
+    void documentsDuringARunAreRefused() {
         start();
         Window1* w = app->window1();
-        // A request that comes while the pass lets pending events through.
-        QTimer::singleShot(0, app.get(), [&] {
-            QVERIFY(w->isRunning());
-            app->Event_OpenDocument(fixture("gui_bad.dsl"));
-        });
         app->Event_OpenDocument(fixture("gui_ok.dsl"));
+        QVERIFY(w->isRunning());
+        // Refused with a note that does not stop the run, and not kept for later.
+        app->Event_OpenDocument(fixture("gui_bad.dsl"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
         QVERIFY(w->compilationWindow());
+        QTest::qWait(300);
+        QVERIFY(!w->isRunning());
         QVERIFY(!w->nocompilationWindow());
-        QCOMPARE(app->waitingDocuments(), QStringList{fixture("gui_bad.dsl")});
-        // Its turn comes once the first run has ended.
-        QTRY_VERIFY(w->nocompilationWindow());
-        QVERIFY(app->waitingDocuments().isEmpty());
-        QVERIFY(w->timercompilationfailed->isActive());
+        QVERIFY(w->timerdone->isActive());
     }
 
     void compilerSelection() {

@@ -113,6 +113,8 @@ private slots:
         Patch* w = main.findChild<Patch*>();
         QVERIFY(w);
         QTest::mouseClick(w->findChild<QPushButton*>("compile"), Qt::LeftButton);
+        // The compile runs off the user interface's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isRunning(), 60000);
         QVERIFY(QFileInfo::exists(dir_.filePath("dsdt.aml")));
         QVERIFY(main.compilationWindow());
         QCOMPARE(main.dsdtcode, std::string(kTable));

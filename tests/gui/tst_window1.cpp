@@ -16,6 +16,7 @@
 #include "core/worklock.h"
 #include "app/ticker.h"
 #include "app/menubar1.h"
+#include "app/opendialog.h"
 #include "app/popup.h"
 #include "app/resultwindows.h"
 #include "app/tickerlabel.h"
@@ -45,7 +46,12 @@ private:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w->BevelButton2, &drop);
     }
-    void drop(const QString& file) { dropFiles({QUrl::fromLocalFile(file)}); }
+    void drop(const QString& file) {
+        dropFiles({QUrl::fromLocalFile(file)});
+        waitForRun();
+    }
+    // Runs go on a worker thread: the window's state is the run's once it has ended.
+    void waitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000); }
 
     // A drag and drop of `file` as the desktop delivers it to `target`.
     bool dropOn(QWidget* target, const QString& file) {
@@ -64,6 +70,7 @@ private:
 
     // The state every finished run leaves: the registry button is back.
     void checkButtonRestored() {
+        waitForRun();
         QCOMPARE(w->get->text(), QStringLiteral("Get DSDT from Reg"));
         QVERIFY(w->get->isEnabled());
         QVERIFY(!w->isRunning());
@@ -309,6 +316,7 @@ private slots:
         // stopped the tickers as it began.
         ModalWatcher dialogs;
         w->BevelButton2_DropObject(work->file("missing.dsl"));
+        waitForRun();
         QCOMPARE(dialogs.seen.size(), 1);
         QVERIFY(dialogs.seen[0].text.contains(QStringLiteral("could not be loaded")));
         QVERIFY(!w->timerdone->isActive());
@@ -338,6 +346,7 @@ private slots:
         w->dsdtcode = "previous text";
         ModalWatcher dialogs;
         w->BevelButton2_DropObject(input);
+        waitForRun();
         QCOMPARE(dialogs.seen.size(), 1);
         QVERIFY2(dialogs.seen[0].text.contains(input) && dialogs.seen[0].text.contains(says),
                  qPrintable(dialogs.seen[0].text));
@@ -355,6 +364,11 @@ private slots:
         drop(work->file("dsdt.aml"));
         checkSucceeded();
         QCOMPARE(readAll(work->file("dsdt.orig.aml")), previous);
+        // The window says so, as the command line does.
+        const QString report = w->compilationWindow()->data->toPlainText();
+        QVERIFY2(report.contains(QStringLiteral("dsdt.aml is one of the working folder's own files; its bytes are kept "
+                                                "as dsdt.orig.aml.")),
+                 qPrintable(report));
     }
 
     void runOnAFolderInUseIsRefused() {
@@ -395,8 +409,11 @@ private slots:
         w->get_Action();
         qunsetenv("CORVANE_FIRMWARE_DSDT");
         checkSucceeded();
-        QCOMPARE(work->files(), (QStringList{"dsdt.aml", "dsdt.dsl", "dsdt.orig.dsl"}));
+        // Beside the disassembly, the firmware's table itself is kept for the
+        // failure window's repair button.
+        QCOMPARE(work->files(), (QStringList{"dsdt.aml", "dsdt.dsl", "dsdt.orig.aml", "dsdt.orig.dsl"}));
         QVERIFY(readAll(work->file("dsdt.orig.dsl")).contains("GUIM"));
+        QCOMPARE(readAll(work->file("dsdt.orig.aml")), readAll(okTable));
     }
 
     void unreadableFirmwareTable() {
@@ -406,6 +423,7 @@ private slots:
         ModalWatcher dialogs;
         w->get_Action();
         qunsetenv("CORVANE_FIRMWARE_DSDT");
+        waitForRun();
         QCOMPARE(dialogs.seen.size(), 1);
         QVERIFY(dialogs.seen[0].text.contains(QStringLiteral("could not be read")));
         checkButtonRestored();
@@ -414,32 +432,91 @@ private slots:
         QVERIFY(w->timerintro->isActive());
     }
 
-    void secondRunIsRefusedWhileOneRuns() {
-        // While the information window lets pending events through, a drop
-        // and the registry button find a run in progress.
+    void secondRequestDuringARunStartsNothing() {
+        // While a run goes on, the controls that start one are disabled, and
+        // a request that comes anyway is refused, not replayed afterwards.
         w->show();
-        bool tried = false;
-        QTimer::singleShot(0, w.get(), [&] {
-            tried = true;
-            QVERIFY(w->isRunning());
-            QVERIFY(!w->get->isEnabled());
-            QVERIFY(w->popupWindow() && w->popupWindow()->isVisible());
-            QCOMPARE(w->popupWindow()->info->text(),
-                     QStringLiteral("\nSearch and repair in progres....\nplease wait."));
-            dropFiles({QUrl::fromLocalFile(fixture("gui_bad.dsl"))}, false);
-            w->BevelButton2_DropObject(fixture("gui_bad.dsl"));
-            w->get_Action();
+        int asked = 0;
+        setOpenChooser([&](QWidget*) {
+            ++asked;
+            return fixture("gui_bad.dsl");
         });
-        drop(fixture("gui_ok.dsl"));
-        QVERIFY(tried);
+        dropFiles({QUrl::fromLocalFile(fixture("gui_ok.dsl"))});
+        QVERIFY(w->isRunning());
+        QVERIFY(!w->get->isEnabled());
+        QVERIFY(!w->BevelButton2->isEnabled());
+        QVERIFY(!w->menuBar1()->FileOpen->isEnabled());
+        QVERIFY(w->popupWindow() && w->popupWindow()->isVisible());
+        QCOMPARE(w->popupWindow()->info->text(), QStringLiteral("\nSearch and repair in progres....\nplease wait."));
+        QTest::mouseClick(w->get, Qt::LeftButton);
+        QTest::mouseClick(w->BevelButton2, Qt::LeftButton);
+        w->menuBar1()->FileOpen->trigger();
+        dropFiles({QUrl::fromLocalFile(fixture("gui_bad.dsl"))}, false);
+        w->BevelButton2_DropObject(fixture("gui_bad.dsl"));
+        w->get_Action();
+        w->FileOpen_Action();
         checkSucceeded();
+        // Nothing was waiting for its turn.
+        QTest::qWait(300);
+        QVERIFY(!w->isRunning());
+        QCOMPARE(asked, 0);
         QVERIFY(!w->nocompilationWindow());
+        QCOMPARE(readAll(work->file("dsdt.orig.dsl")), readAll(fixture("gui_ok.dsl")));
+        setOpenChooser({});
+    }
+
+    void staleResultWindowCannotActOnANewerRun() {
+        UrlCatcher urls({"file"});
+        w->show();
+        drop(fixture("gui_bad.dsl"));
+        QPointer<Nocompilation> stale = w->nocompilationWindow();
+        QVERIFY(stale->guard->isEnabled() && stale->BevelButton1->isEnabled());
+        // A newer run: while it goes on, and after its verdict, the older
+        // failure window's buttons that act on the working folder are off.
+        dropFiles({QUrl::fromLocalFile(fixture("gui_ok.dsl"))});
+        QVERIFY(!stale->guard->isEnabled() && !stale->BevelButton1->isEnabled());
+        checkSucceeded();
+        QVERIFY(stale && stale->isVisible());
+        QVERIFY(!stale->guard->isEnabled() && !stale->BevelButton1->isEnabled());
+        // Pressed anyway, they do nothing to the newer run's table and folder.
+        const QStringList files = work->files();
+        const QByteArray table = readAll(work->file("dsdt.aml"));
+        stale->guard_Action();
+        QVERIFY(!w->isRunning());
+        stale->BevelButton1_Action();
+        QVERIFY(urls.opened.isEmpty());
+        QCOMPARE(work->files(), files);
+        QCOMPARE(readAll(work->file("dsdt.aml")), table);
+        QVERIFY(stale->data->toPlainText().contains(QStringLiteral("syntax error")));
+        // Its own source can still be saved: it is the window's copy.
+        QVERIFY(stale->saveSource->isEnabled());
+    }
+
+    void openDialogStartsARunAsADropDoes() {
+        QString answer = fixture("gui_ok.dsl");
+        int asked = 0;
+        setOpenChooser([&](QWidget*) {
+            ++asked;
+            return answer;
+        });
+        w->show();
+        w->menuBar1()->FileOpen->trigger();
+        checkSucceeded();
+        QCOMPARE(readAll(work->file("dsdt.orig.dsl")), readAll(fixture("gui_ok.dsl")));
+        // A click on the drop zone asks too; cancelling starts nothing.
+        answer.clear();
+        QTest::mouseClick(w->BevelButton2, Qt::LeftButton);
+        QCOMPARE(asked, 2);
+        QVERIFY(!w->isRunning());
+        QVERIFY(w->timerdone->isActive());
+        setOpenChooser({});
     }
 
     void compilehackKeepsTheHackedText() {
         w->dsdtcode = "the hacked text";
         corvane::writeWorkingText(corvane::Folders::fromExecutable(), readAll(fixture("gui_ok.dsl")).toStdString());
         w->Compilehack();
+        waitForRun();
         QCOMPARE(w->dsdtcode, std::string("the hacked text"));
         QVERIFY(w->compilationWindow() && w->compilationWindow()->isVisible());
         QVERIFY(w->timerdone->isActive());
@@ -470,7 +547,10 @@ private slots:
 
         drop(fixture("gui_bad.dsl"));
         QPointer<Nocompilation> failed = w->nocompilationWindow();
+        QVERIFY(!work->has("dsdt.dsl"));
         failed->BevelButton1->click();
+        // The folder it opens holds the source that failed.
+        QCOMPARE(readAll(work->file("dsdt.dsl")), QByteArray::fromStdString(corvane::withLfLineEnds(w->dsdtcode)));
         QCOMPARE(urls.opened.size(), 2);
         QCOMPARE(urls.opened[1], QUrl::fromLocalFile(work->path()));
         QTRY_VERIFY(!failed);
@@ -523,6 +603,8 @@ private slots:
         if (before) before->close();
         QTRY_VERIFY(!w->compilationWindow());
         failed->guard->click();
+        QVERIFY(w->isRunning());
+        QVERIFY(failed->guardbar->isVisible());
         checkSucceeded();
         const QString report = w->compilationWindow()->data->toPlainText();
         QVERIFY(report.contains(QStringLiteral("Compilation successful")));
@@ -536,7 +618,8 @@ private slots:
         QStringList expected{untouched, "dsdt.aml", "dsdt.dsl"};
         expected.sort();
         QCOMPARE(work->files().filter(QRegularExpression("^dsdt")), expected);
-        QVERIFY(failed && failed->guard->isEnabled() && !failed->guardbar->isVisible());
+        // The success window replaces the failure window the repair started from.
+        QTRY_VERIFY(!failed);
     }
 
     void keepOnlyRepairsWithoutUntouchedCopy() {
@@ -544,6 +627,7 @@ private slots:
         QVERIFY(QFile::remove(work->file("dsdt.orig.dsl")));
         ModalWatcher dialogs;
         w->nocompilationWindow()->guard->click();
+        waitForRun();
         QCOMPARE(dialogs.seen.size(), 1);
         QVERIFY(dialogs.seen[0].text.contains(QStringLiteral("no untouched copy")));
         QVERIFY(!w->compilationWindow());
@@ -571,14 +655,9 @@ private slots:
         checkSucceeded();
         QVERIFY(work->has("dsdt.orig.aml"));
         // While a run is in progress a drop is refused and leaves the report alone.
-        bool tried = false;
-        QTimer::singleShot(0, w.get(), [&] {
-            tried = true;
-            QVERIFY(w->isRunning());
-            QVERIFY(!dropOn(ok->data->viewport(), fixture("gui_bad.dsl")));
-        });
-        drop(fixture("gui_ok.dsl"));
-        QVERIFY(tried);
+        dropFiles({QUrl::fromLocalFile(fixture("gui_ok.dsl"))});
+        QVERIFY(w->isRunning());
+        QVERIFY(!dropOn(ok->data->viewport(), fixture("gui_bad.dsl")));
         checkSucceeded();
         QVERIFY(!ok->data->toPlainText().contains(QStringLiteral("gui_bad")));
         // Escape closes a result window.
