@@ -9,7 +9,8 @@ class QPushButton;
 class configwindow : public Backdrop {
     Q_OBJECT
 public:
-    configwindow();
+    // `active` is the compiler in use: the list shows it (else its first item).
+    explicit configwindow(const QString& active = {});
 
     QComboBox* choose = nullptr;
     QPushButton* BevelButton1 = nullptr;

@@ -32,6 +32,7 @@ void Corvane::Event_Open() {
     u->AppCast = update::appCastAddress();
     u->DisplayNoUpdateMessage = false;
     u->deleteWhenDone = true;
+    u->TellOfflineOnce = true;
     checker = u;
     u->CheckForUpdates();
 
@@ -71,7 +72,7 @@ void Corvane::_AppleAbout_Action() {
 
 void Corvane::_ConfigurationSetIASL_Action() {
     if (!config) {
-        config = new configwindow();
+        config = new configwindow(iaslbin);
         connect(config, &configwindow::compilerChosen, this, &Corvane::setCompiler);
     }
     config->show();

@@ -36,7 +36,9 @@ int printHelpOrVersion(int argc, char** argv) {
         "\n"
         "Each FILE (a compiled table, ASL source, an acpidump text or a folder of\n"
         "tables) is opened as if dropped on the main window, one after the other.\n"
-        "When the program is already running, the files go to that window."));
+        "When the program is already running, the files go to that window.\n"
+        "\"Get DSDT from Reg\" reads the running machine's tables; run by a user\n"
+        "other than root, it asks through polkit for the right to read them."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a table or source to open"),

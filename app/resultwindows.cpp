@@ -61,8 +61,7 @@ QString reportText(const std::string& report) { return QString::fromUtf8(report.
 
 }  // namespace
 
-ReportArea::ReportArea(ResultHost* main, QWidget* parent)
-    : QTextEdit(parent), main(main), alive(main ? main->hostObject() : nullptr) {
+ReportArea::ReportArea(MenuBar1* bar, QWidget* parent) : QTextEdit(parent), bar(bar) {
     setObjectName("data");
     setAcceptRichText(false);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -75,7 +74,6 @@ ReportArea::ReportArea(ResultHost* main, QWidget* parent)
 }
 
 void ReportArea::data_ConstructContextualMenu(QMenu& menu) {
-    MenuBar1* bar = host() ? host()->menuBar1() : nullptr;
     if (!bar) return;
     bar->setEditTarget(this);
     menu.addAction(bar->EditCopy);
@@ -94,14 +92,12 @@ void ReportArea::contextMenuEvent(QContextMenuEvent* e) {
     if (!menu.isEmpty()) menu.exec(e->globalPos());
 }
 
-Compilation::Compilation(ResultHost* main)
-    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()),
-      main(main),
-      alive(main ? main->hostObject() : nullptr) {
+Compilation::Compilation(MenuBar1* bar)
+    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()) {
     // Taller than the report, label and buttons need: the last row saves the
     // table and the override archive.
     setupWindow(this, "Compilation", QStringLiteral("Compilation"), 600, 369);
-    data = new ReportArea(main, this);
+    data = new ReportArea(bar, this);
     data->setGeometry(20, 14, 560, 249);
     StaticText1 = whiteLabel(
         QStringLiteral("If you get warnings on this window, please send your DSDT to ") + corvane::kSupportAddress,
@@ -129,12 +125,11 @@ void Compilation::setRun(int run) {
     setLatest(true);
 }
 
-void Compilation::setLatest(bool latest) {
+void Compilation::setLatest(bool now) {
+    latest = now;
     BevelButton1->setEnabled(latest);
     BevelButton2->setEnabled(latest);
 }
-
-bool Compilation::current() const { return host() && host()->isLatestRun(run_); }
 
 void Compilation::setReport(const std::string& report) { data->setPlainText(reportText(report)); }
 
@@ -164,29 +159,25 @@ void Compilation::saveOverride_Action() {
 }
 
 void Compilation::BevelButton1_Action() {
-    if (!current()) return;
+    if (!latest) return;
     corvane::openWorkingFolder(this);
     close();
 }
 
 void Compilation::BevelButton2_Action() {
-    if (!current()) return;
-    ResultHost* h = host();
-    QPointer<QObject> hostAlive = alive;
+    if (!latest) return;
     close();
-    if (h && hostAlive) h->openHacks();
+    emit hacksRequested();
 }
 
 void Compilation::close_Action() { close(); }
 
-Nocompilation::Nocompilation(ResultHost* main)
-    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()),
-      main(main),
-      alive(main ? main->hostObject() : nullptr) {
+Nocompilation::Nocompilation(MenuBar1* bar)
+    : Backdrop(QStringLiteral("fondoresults"), nullptr, corvane::documentWindowFlags()) {
     // Taller than the report, label and buttons need: the last row holds the
     // guarded repair and its progress.
     setupWindow(this, "Nocompilation", QStringLiteral("Compilation failed"), 600, 367);
-    data = new ReportArea(main, this);
+    data = new ReportArea(bar, this);
     data->setGeometry(20, 11, 560, 225);
     StaticText1 = whiteLabel(QStringLiteral("Please send this report to  ") + corvane::kSupportAddress +
                                  QStringLiteral("  with a copy of the DSDT.orig file to include a fix for it on "
@@ -229,7 +220,6 @@ void Nocompilation::enableButtons() {
     guard->setEnabled(latest && repairable);
 }
 
-bool Nocompilation::current() const { return host() && host()->isLatestRun(run_); }
 
 void Nocompilation::showProgress(int done, int total, const QString& text) {
     if (total == 0 && text.isEmpty()) {
@@ -262,7 +252,7 @@ void Nocompilation::saveSource_Action() {
 }
 
 void Nocompilation::BevelButton1_Action() {
-    if (!current()) return;
+    if (!latest) return;
     // The failed compile removed dsdt.dsl: the folder gets the source back first.
     if (!source.empty()) {
         try {
@@ -280,7 +270,6 @@ void Nocompilation::BevelButton1_Action() {
 void Nocompilation::close_Action() { close(); }
 
 void Nocompilation::guard_Action() {
-    if (!current() || !repairable) return;
-    if (!host()->repairThoroughly(run_)) return;
-    showProgress(0, 1, guard->text());
+    if (!latest || !repairable) return;
+    emit thoroughRepairRequested(run_);
 }

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "app/resulthost.h"
 #include "widgets/backdrop.h"
 
+class MenuBar1;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -20,7 +20,8 @@ class QPushButton;
 class ReportArea : public QTextEdit {
     Q_OBJECT
 public:
-    ReportArea(ResultHost* host, QWidget* parent);
+    // `bar`: the menu bar whose Edit items the context menu offers.
+    ReportArea(MenuBar1* bar, QWidget* parent);
     // Appends Copy, Paste, Cut and Select All of the menu bar to `menu`.
     void data_ConstructContextualMenu(QMenu& menu);
 
@@ -31,20 +32,19 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
 
 private:
-    // The host, while it exists.
-    ResultHost* host() const { return alive ? main : nullptr; }
-    ResultHost* main = nullptr;
-    QPointer<QObject> alive;
+    QPointer<MenuBar1> bar;
 };
 
 // A result window belongs to the run it reports: its buttons that act on the
 // working folder (open it, add hacks, repair again) work only while that run is
 // the latest and no other runs; a new run disables them until its own verdict
-// reuses the window. Saving works on the window's own copy at any time.
+// reuses the window. Saving works on the window's own copy at any time. The
+// windows ask the main window for hacks and repairs by signals: they never
+// call it.
 class Compilation : public Backdrop {
     Q_OBJECT
 public:
-    explicit Compilation(ResultHost* host);
+    explicit Compilation(MenuBar1* bar);
     // The run this window now reports: its working-folder buttons work again.
     void setRun(int run);
     // False while a newer run goes on or has reported elsewhere.
@@ -70,21 +70,20 @@ public:
     // Saves the Linux table override archive of the compiled table.
     void saveOverride_Action();
 
+signals:
+    // "Letz add some hackz", after the window has closed.
+    void hacksRequested();
+
 private:
-    // The host, while it exists.
-    ResultHost* host() const { return alive ? main : nullptr; }
-    ResultHost* main = nullptr;
-    QPointer<QObject> alive;
     std::string table;
     int run_ = 0;
-    // Whether the host still runs `run_` as its latest run.
-    bool current() const;
+    bool latest = true;
 };
 
 class Nocompilation : public Backdrop {
     Q_OBJECT
 public:
-    explicit Nocompilation(ResultHost* host);
+    explicit Nocompilation(MenuBar1* bar);
     void setRun(int run);
     void setLatest(bool latest);
     int run() const { return run_; }
@@ -115,13 +114,12 @@ public:
     // Saves the repaired source that failed, as .dsl, where the user chooses.
     void saveSource_Action();
 
+signals:
+    // The repair button: repair the untouched copy of run `run` thoroughly.
+    void thoroughRepairRequested(int run);
+
 private:
-    // The host, while it exists.
-    ResultHost* host() const { return alive ? main : nullptr; }
-    bool current() const;
     void enableButtons();
-    ResultHost* main = nullptr;
-    QPointer<QObject> alive;
     bool latest = true;
     bool repairable = true;
     std::string source;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include "app/ticker.h"
 #include "app/tickerlabel.h"
 #include "core/acquire.h"
+#include "core/firmwarecopy.h"
 #include "core/tables/acquisition.h"
 #include "core/workfiles.h"
 #include "widgets/backdrop.h"
@@ -259,7 +261,17 @@ void Window1::get_Action() {
     if (isRunning()) return;
     get->setText(kLoadedCaption);
     RunRequest r = requestFor(RunRequest::From::Firmware, iaslbin);
-    r.input = firmwareTablePath();
+    // A user other than root is asked through polkit for the right to read
+    // the tables; the window repaints meanwhile but takes no input.
+    FirmwareTables firmware = FirmwareTables::obtain(
+        r.folders, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    if (!firmware.error.empty()) {
+        restoreGetButton();
+        tell(text(firmware.error));
+        return;
+    }
+    r.input = firmware.dsdt;
+    firmwareCopies = firmware.copies;
     startRun(r, Origin::Registry);
 }
 
@@ -322,6 +334,7 @@ bool Window1::repairThoroughly(int runOfWindow) {
     get->setText(kLoadedCaption);
     if (!startRun(r, Origin::Thorough)) return false;
     timerintro->stop();
+    if (nocompilation) nocompilation->showProgress(0, 1, nocompilation->guard->text());
     return true;
 }
 
@@ -359,6 +372,11 @@ void Window1::runEnded(const RunOutcome& o) {
     progressLine.clear();
     setControlsEnabled(true);
     using End = RunOutcome::End;
+    // A refused input left the working folder as the last verdict left it.
+    if (o.end == End::Refused) {
+        if (compilation && compilation->run() == verdictRun) compilation->setLatest(true);
+        if (nocompilation && nocompilation->run() == verdictRun) nocompilation->setLatest(true);
+    }
     switch (o.end) {
         case End::Refused:
             restoreGetButton();
@@ -382,6 +400,7 @@ void Window1::runEnded(const RunOutcome& o) {
             break;
     }
     if (nocompilation) nocompilation->showProgress(0, 0, {});
+    firmwareCopies.reset();
     emit runFinished();
 }
 
@@ -403,6 +422,7 @@ void Window1::closeInfo() {
 
 void Window1::showCompileResult(bool success, const std::string& report, const std::string& source,
                                 bool repairable) {
+    verdictRun = runNumber;
     if (success) {
         std::string table;
         try {
@@ -415,7 +435,10 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         scrtext->clear();
         timerdone->start();
         restoreGetButton();
-        if (!compilation) compilation = new Compilation(this);
+        if (!compilation) {
+            compilation = new Compilation(menubar);
+            connect(compilation, &Compilation::hacksRequested, this, &Window1::openHacks);
+        }
         compilation->setReport(report);
         compilation->setTable(table);
         compilation->setRun(runNumber);
@@ -423,7 +446,10 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         compilation->raise();
         compilation->activateWindow();
     } else {
-        if (!nocompilation) nocompilation = new Nocompilation(this);
+        if (!nocompilation) {
+            nocompilation = new Nocompilation(menubar);
+            connect(nocompilation, &Nocompilation::thoroughRepairRequested, this, &Window1::repairThoroughly);
+        }
         nocompilation->setReport(report);
         nocompilation->setSource(source);
         nocompilation->setRepairable(repairable);

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/resulthost.h"
 #include "core/folders.h"
 #include "core/pipeline.h"
 #include "core/worklock.h"
@@ -51,7 +51,7 @@ protected:
     void dropEvent(class QDropEvent* e) override;
 };
 
-class Window1 : public QMainWindow, public ResultHost {
+class Window1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit Window1(QWidget* parent = nullptr);
@@ -77,7 +77,7 @@ public:
     QTimer* timerintro = nullptr;
     QTimer* timerdone = nullptr;
     QTimer* timercompilationfailed = nullptr;
-    MenuBar1* menuBar1() const override { return menubar; }
+    MenuBar1* menuBar1() const { return menubar; }
 
     // Ticker counters, kept across stops and starts of their timers.
     qint32 introCount = 0;
@@ -102,13 +102,14 @@ public:
     // application's compiler name (read from the setting just before).
     void openDocument(const QString& file, const QString& applicationIaslbin);
 
-    // ResultHost: the thorough repair of the untouched copy, for the failure
-    // window of run `run`; the hack window.
-    bool repairThoroughly(int run) override;
-    void openHacks() override;
-    QObject* hostObject() override { return this; }
-    bool isRunning() const override;
-    bool isLatestRun(int run) const override { return run == runNumber && !isRunning(); }
+    // The thorough repair of the untouched copy, asked for by the failure
+    // window of run `run`: only while that run's files are the working
+    // folder's and no run goes on.
+    bool repairThoroughly(int run);
+    // The hack window on the working text.
+    void openHacks();
+    bool isRunning() const;
+    bool isLatestRun(int run) const { return run == verdictRun && !isRunning(); }
 
     // Whether new tables go through the thorough path (a remembered setting).
     bool thoroughByDefault() const;
@@ -165,8 +166,12 @@ private:
     // The run in progress, and what it is.
     BackgroundRun* run = nullptr;
     std::unique_ptr<corvane::WorkingFolderLock> folderLock;
+    // The private copies of the firmware's tables a registry run reads, when
+    // they had to be asked for; released when the run ends.
+    std::shared_ptr<QTemporaryDir> firmwareCopies;
     Origin origin = Origin::File;
-    int runNumber = 0;  // the latest run; result windows name the run they report
+    int runNumber = 0;   // the latest run; result windows name the run they report
+    int verdictRun = 0;  // the run whose files the working folder holds
     QString stageLine, progressLine;
     bool opened = false;
 };

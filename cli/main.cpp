@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/acquire.h"
+#include "core/firmwarecopy.h"
 #include "core/pipeline.h"
 #include "core/scratch.h"
 #include "core/shownname.h"
@@ -220,11 +221,21 @@ int cmdFix(std::vector<std::string> args) {
         std::cerr << "corvane-cli: the resource folder " << shownName(r.folders.resources) << " is missing\n";
         return 2;
     }
+    // Run by a user other than root, the firmware's tables are copied by the
+    // reader that polkit lets run as root; the copies live until the verdict.
+    FirmwareTables tables;
+    if (firmware) {
+        tables = FirmwareTables::obtain(r.folders);
+        if (!tables.error.empty()) {
+            std::cerr << "corvane-cli: " << tables.error << "\n";
+            return 2;
+        }
+    }
     WorkingFolderLock lock(r.folders.working);  // held until the verdict
     if (!holdWorkingFolder(lock)) return 2;
     r.iaslbin = readCompilerSetting(r.folders);
     r.from = firmware ? RunRequest::From::Firmware : RunRequest::From::File;
-    r.input = firmware ? firmwareTablePath() : fs::path(files[0]);
+    r.input = firmware ? tables.dsdt : fs::path(files[0]);
     r.mode = a.isSet("thorough") ? RepairMode::Thorough : a.isSet("guard") ? RepairMode::Guarded : RepairMode::Plain;
     if (output) r.sourceOutput = *output;
     if (overrideArchivePath) r.archiveOutput = *overrideArchivePath;

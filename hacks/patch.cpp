@@ -48,7 +48,7 @@ void HackBox::nextCheckState() {
     setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-Patch::Patch(std::unique_ptr<PatchHost> host, QWidget* parent) : QWidget(parent, Qt::Window), host_(std::move(host)) {
+Patch::Patch(PatchHost host, QWidget* parent) : QWidget(parent, Qt::Window), host_(std::move(host)) {
     setObjectName("patch");
     setWindowTitle("Info");
     setWindowFlags(corvane::documentWindowFlags());
@@ -206,7 +206,7 @@ void Patch::progress(std::int32_t value) {
 }
 
 bool Patch::refuseWhileBusy() {
-    if (!host_->busy()) return false;
+    if (!(host_.busy && host_.busy())) return false;
     QMessageBox::information(this, QStringLiteral("Corvane"),
                              QStringLiteral("A repair is still running; try again when it has finished."));
     return true;
@@ -214,13 +214,13 @@ bool Patch::refuseWhileBusy() {
 
 void Patch::add_Action() {
     if (refuseWhileBusy()) return;
-    host_->addhack(*this);
+    host_.addhack(*this);
 }
 
 void Patch::compile_Action() {
     if (refuseWhileBusy()) return;
     try {
-        corvane::writeWorkingText(corvane::Folders::fromExecutable(), host_->workingText());
+        corvane::writeWorkingText(corvane::Folders::fromExecutable(), host_.workingText());
     } catch (const std::exception& e) {
         QMessageBox::warning(this, QStringLiteral("Corvane"),
                              QString("%1 could not be written, so nothing was compiled.\n\n%2")
@@ -228,7 +228,7 @@ void Patch::compile_Action() {
                                       QString::fromLocal8Bit(e.what())));
         return;
     }
-    host_->compilehack();
+    host_.compilehack();
 }
 
 void Patch::close_Action() { close(); }

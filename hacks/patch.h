@@ -28,7 +28,7 @@ protected:
 class Patch : public QWidget, public corvane::hacks::HackView {
     Q_OBJECT
 public:
-    explicit Patch(std::unique_ptr<PatchHost> host, QWidget* parent = nullptr);
+    explicit Patch(PatchHost host, QWidget* parent = nullptr);
     ~Patch() override;
 
     QCheckBox* box(corvane::hacks::Hack h) const;
@@ -52,7 +52,7 @@ private:
     bool refuseWhileBusy();
     HackBox* makeBox(corvane::hacks::Hack h, int left, int top);
 
-    std::unique_ptr<PatchHost> host_;
+    PatchHost host_;
     std::array<HackBox*, 8> boxes_{};
     QLabel* info_ = nullptr;
     QGroupBox* group_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSettings>
 
 #include "core/feed.h"
 #include "widgets/backdrop.h"
@@ -28,11 +29,33 @@ QString UpdateNotification::programName() {
     return name;
 }
 
-void UpdateNotification::showError(const QString& second) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), QStringLiteral("An error occured\n\n") + second,
-                    QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+namespace {
+
+// Whether the last request of a start-up check failed (the user has been told).
+const QString kOfflineTold = QStringLiteral("update/offlineTold");
+
+const QString kNoVersion = QStringLiteral("The version feed names no version of the form 1.2.3.");
+
+}  // namespace
+
+void UpdateNotification::showError(const QString& second, const QString& reason) {
+    // Not modal: a run in progress, and the rest of the program, go on.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"),
+                                QStringLiteral("An error occured\n\n") + second, QMessageBox::Ok);
+    box->setInformativeText(reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void UpdateNotification::requestFailed(const QString& reason) {
+    if (!DisplayErrorMessages) return;
+    if (TellOfflineOnce) {
+        QSettings settings;
+        if (settings.value(kOfflineTold, false).toBool()) return;
+        settings.setValue(kOfflineTold, true);
+    }
+    showError(QStringLiteral("Failed to check for new updates."), reason);
 }
 
 void UpdateNotification::CheckForUpdates() {
@@ -72,10 +95,17 @@ void UpdateNotification::CheckForUpdates() {
         const bool cutOff = *tooLarge || body->size() > kFeedLimit ||
                             reply->error() == QNetworkReply::OperationCanceledError ||
                             reply->error() == QNetworkReply::TimeoutError;
-        if (!cutOff && (reply->error() == QNetworkReply::NoError || status.isValid()))
+        if (!cutOff && (reply->error() == QNetworkReply::NoError || status.isValid())) {
+            if (TellOfflineOnce) QSettings().setValue(kOfflineTold, false);
             Event_PageReceived(reply->url(), status.toInt(), reply->rawHeaderPairs(), *body);
-        else
-            Event_Error(int(reply->error()));
+        } else if (*tooLarge || body->size() > kFeedLimit) {
+            requestFailed(QStringLiteral("The version feed is larger than %1 KB.").arg(kFeedLimit / 1024));
+        } else if (reply->error() == QNetworkReply::OperationCanceledError ||
+                   reply->error() == QNetworkReply::TimeoutError) {
+            requestFailed(QStringLiteral("The server did not answer within %1 s.").arg(timeoutMs / 1000.0));
+        } else {
+            requestFailed(reply->errorString());
+        }
         emit finished();
         if (deleteWhenDone) deleteLater();
     });
@@ -87,7 +117,7 @@ void UpdateNotification::Event_PageReceived(const QUrl&, int, const QList<QPair<
     const qint32 own = versionNumber(programVersion());
     const qint32 newest = versionNumber(feed.version);
     if (feed.version.size() != 5) {
-        if (DisplayErrorMessages) showError(QStringLiteral("Failed to check for new updates."));
+        if (DisplayErrorMessages) showError(QStringLiteral("Failed to check for new updates."), kNoVersion);
         return;
     }
     if (own < newest) {
@@ -103,8 +133,8 @@ void UpdateNotification::Event_PageReceived(const QUrl&, int, const QList<QPair<
     }
 }
 
-void UpdateNotification::Event_Error(int) {
-    if (DisplayErrorMessages) showError(QStringLiteral("Failed to check for new updates."));
+void UpdateNotification::Event_Error(int code) {
+    requestFailed(QStringLiteral("The request failed (network error %1).").arg(code));
 }
 
 void UpdateNotification::DisplayMessage(bool isUpdate, const QString& title, const QString& message,

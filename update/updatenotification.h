@@ -29,6 +29,9 @@ public:
 
     // Removes itself once its one outcome has been handled.
     bool deleteWhenDone = false;
+    // Being offline is said once, not at every start: a failed request is
+    // shown only when the last one did not fail (the start-up check sets it).
+    bool TellOfflineOnce = false;
     // A feed not received whole within this time is an error.
     int timeoutMs;
 
@@ -49,7 +52,9 @@ signals:
 
 private:
     void DisplayMessage(bool isUpdate, const QString& title, const QString& message, const QString& address);
-    void showError(const QString& second);
+    // A box that blocks nothing: "An error occured", the line, and why.
+    void showError(const QString& second, const QString& reason = {});
+    void requestFailed(const QString& reason);
 
     QNetworkAccessManager* http = nullptr;
 };

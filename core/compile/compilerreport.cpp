@@ -113,6 +113,14 @@ CompileJudgement judgeReport(const std::string& report, int exitStatus, const st
             e.shown = e.key;
             size_t caret = std::string_view::npos;
             readErrorLine(line, e, caret);
+            // An object named from the root and the same path without the root
+            // prefix are one error to compare (a repair that only writes the
+            // prefix leaves the error as it was).
+            if (e.object.size() > 1 && e.object[0] == '\\') {
+                const std::string named = "(" + e.object + ")";
+                if (const size_t at = e.key.rfind(named); at != std::string::npos)
+                    e.key.replace(at, named.size(), "(" + e.object.substr(1) + ")");
+            }
             // The line before names the source line: "FILE   LINE:   text", the
             // file as the compiler was given it, or its bare name.
             std::string_view file = !source.empty() && startsWith(previous, source) ? std::string_view(source)

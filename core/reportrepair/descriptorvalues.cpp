@@ -385,11 +385,16 @@ std::vector<Change> zeroRegionLength(const Place& p) {
 std::vector<Change> regionLengthBeyondCheck(const Place& p) {
     if (p.error.line < 1) return {};
     // The field list names its region: `Field (DFSR, DWordAcc, NoLock, Preserve)`.
+    // The error stands on that line, or on a field unit's line inside its list.
     const size_t ls = p.lines.start(p.error.line);
     const std::string_view line = p.lines.text(p.error.line);
-    size_t k = line.find("Field");
-    if (k == std::string_view::npos || (k > 0 && isSegmentChar(line[k - 1]))) return {};
-    const size_t open = skipBlank(p.text, ls + k + 5);
+    size_t head = std::string_view::npos;
+    if (const size_t k = line.find("Field"); k != std::string_view::npos && (k == 0 || !isSegmentChar(line[k - 1])))
+        head = ls + k;
+    else if (const int b = p.blocks.enclosing(ls); b >= 0 && p.blocks.keyword(b) == "Field")
+        head = p.blocks.all()[static_cast<size_t>(b)].head;
+    if (head == std::string_view::npos || p.text.compare(head, 5, "Field") != 0) return {};
+    const size_t open = skipBlank(p.text, head + 5);
     if (open >= p.text.size() || p.text[open] != '(') return {};
     const size_t close = closing(p.text, open);
     if (close == std::string_view::npos) return {};

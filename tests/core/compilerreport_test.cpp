@@ -117,6 +117,22 @@ TEST(CompilerReport, CapAndSyntaxStop) {
     EXPECT_EQ(stopped.syntaxErrors(), 1) << "the stop counts even when no error line was read";
 }
 
+TEST(CompilerReport, AnObjectWithAndWithoutItsRootPrefixIsOneError) {
+    auto report = [](const char* object) {
+        return std::string("Compilation failed. 1 Errors, 0 Warnings\n"
+                           "dsdt.dsl    109:     External (") + object + ", UnknownObj)\n"
+               "Error    6163 -                  ^ Object is created temporarily in another method and cannot be "
+               "accessed (" + object + ")\n";
+    };
+    const CompileJudgement rooted = judgeReport(report("\\_SB_.PC00.DLPN"), 255, "dsdt.dsl");
+    const CompileJudgement relative = judgeReport(report("_SB_.PC00.DLPN"), 255, "dsdt.dsl");
+    const CompileJudgement other = judgeReport(report("\\_SB_.PC00.IDMN"), 255, "dsdt.dsl");
+    EXPECT_EQ(rooted.list.at(0).object, "\\_SB_.PC00.DLPN");
+    EXPECT_TRUE(newErrors(rooted, relative).empty());
+    EXPECT_TRUE(newErrors(relative, rooted).empty());
+    EXPECT_EQ(newErrors(other, relative).size(), 1u);
+}
+
 CompileJudgement with(std::vector<std::pair<int, const char*>> errors, bool stopped = false) {
     CompileJudgement j;
     j.stage = stopped ? CompileJudgement::SyntaxStopped : CompileJudgement::Analysed;

@@ -67,6 +67,8 @@ TEST_F(DescriptorValues, RefusedValuesAreWrittenSoTheTableKeepsItsBytes) {
          "OperationRegion (ZREG, SystemMemory, 0xFED40000, Zero)"},
         {"region_width.dsl", "Error    6029", "region-width-length-as-sum",
          "OperationRegion (DFSR, SystemMemory, 0x000F7A82, Add (0x01, Zero))"},
+        {"field_past_region.dsl", "Error    6030", "field-width-region-length-as-sum",
+         "OperationRegion (GNVS, SystemMemory, 0x7FF00000, Add (0x03, Zero))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

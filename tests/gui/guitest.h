@@ -28,11 +28,12 @@ struct SeenDialog {
     QString text;         // the message (headline)
     QString informative;  // the explanation
     QStringList buttons;  // captions, in the order they were added
+    bool modal = false;   // it held back input to the other windows
 };
 
-// Answers every modal message box that opens while it lives: records it and
-// presses the button captioned `answer` (the escape or default button when
-// empty or absent).
+// Answers every message box that opens while it lives, modal or not: records
+// it and presses the button captioned `answer` (the escape or default button
+// when empty or absent).
 class ModalWatcher : public QObject {
 public:
     explicit ModalWatcher(QString answer = {}) : answer(std::move(answer)) {
@@ -46,9 +47,12 @@ public:
 private:
     void poll() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == handled) return;
-        handled = box;
-        SeenDialog d{box->text(), box->informativeText(), {}};
+        if (!box)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && !handled.contains(b)) box = b;
+        if (!box || handled.contains(box)) return;
+        handled << box;
+        SeenDialog d{box->text(), box->informativeText(), {}, box->windowModality() != Qt::NonModal};
         QAbstractButton* press = nullptr;
         for (QAbstractButton* b : box->buttons()) {
             d.buttons << b->text();
@@ -60,7 +64,7 @@ private:
         QTimer::singleShot(0, press, [press] { press->click(); });
     }
     QTimer timer;
-    QPointer<QMessageBox> handled;
+    QList<QPointer<QMessageBox>> handled;
 };
 
 // Takes the addresses the program opens, for the schemes it is told.

@@ -206,31 +206,44 @@ private slots:
         QCOMPARE(c->choose->count(), 2);
         QCOMPARE(c->choose->itemText(0), QStringLiteral("iasl32"));
         QCOMPARE(c->choose->itemText(1), QStringLiteral("iasl64"));
-        QCOMPARE(c->choose->currentText(), QStringLiteral("iasl32"));
+        // The list shows the compiler in use.
+        QCOMPARE(c->choose->currentText(), QStringLiteral("iasl64"));
         app->_ConfigurationSetIASL_Action();
         QCOMPARE(app->configWindow(), c.data());  // one window, brought to the front
 
         for (int i = 0; i < 22; ++i) w->timerintro_Action();
-        c->choose->setCurrentIndex(1);
+        c->choose->setCurrentIndex(0);
         c->BevelButton1->click();
-        QCOMPARE(readAll(settingFile), QByteArray("iasl64"));
-        QCOMPARE(app->iaslbin, QStringLiteral("iasl64"));
-        QCOMPARE(w->iaslbin, QStringLiteral("iasl64"));
+        QCOMPARE(readAll(settingFile), QByteArray("iasl32"));
+        QCOMPARE(app->iaslbin, QStringLiteral("iasl32"));
+        QCOMPARE(w->iaslbin, QStringLiteral("iasl32"));
         QTRY_VERIFY(!c);
         // The intro ticker shows the new name from its next tick on.
         w->timerintro_Action();
         w->timerintro_Action();
         w->timerintro_Action();
         w->timerintro_Action();
-        QCOMPARE(w->scrtext->text(), QStringLiteral("Active IASL binary: iasl64"));
+        QCOMPARE(w->scrtext->text(), QStringLiteral("Active IASL binary: iasl32"));
 
-        // A new window starts at "iasl32" whatever the setting is.
+        // A new window shows the new choice; Set without a change keeps it.
         app->_ConfigurationSetIASL_Action();
         c = app->configWindow();
         QCOMPARE(c->choose->currentText(), QStringLiteral("iasl32"));
         c->BevelButton1->click();
         QCOMPARE(readAll(settingFile), QByteArray("iasl32"));
         QCOMPARE(w->iaslbin, QStringLiteral("iasl32"));
+
+        // Escape closes it, changing nothing.
+        QTRY_VERIFY(!app->configWindow());
+        app->_ConfigurationSetIASL_Action();
+        c = app->configWindow();
+        c->choose->setCurrentIndex(1);
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.data()));
+        QTest::keyClick(c.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!c);
+        QCOMPARE(readAll(settingFile), QByteArray("iasl32"));
+        QTRY_VERIFY(!app->configWindow());
 
         // Closing by the close box changes nothing.
         app->_ConfigurationSetIASL_Action();

@@ -31,20 +31,17 @@ struct MainState {
     bool busy = false;
 };
 
-class FakeHost : public PatchHost {
-public:
-    explicit FakeHost(MainState& m) : m_(m) {}
-    void addhack(corvane::hacks::HackView& view) override { corvane::hacks::addhack(m_.text, m_.st, view); }
-    const std::string& workingText() const override { return m_.text; }
-    bool busy() const override { return m_.busy; }
-    void compilehack() override {
-        ++m_.compiles;
-        m_.textAtCompile = corvane::readFile(corvane::Folders::fromExecutable().work("dsdt.dsl"));
-    }
-
-private:
-    MainState& m_;
-};
+PatchHost fakeHost(MainState& m) {
+    PatchHost h;
+    h.addhack = [&m](corvane::hacks::HackView& view) { corvane::hacks::addhack(m.text, m.st, view); };
+    h.workingText = [&m]() -> const std::string& { return m.text; };
+    h.busy = [&m] { return m.busy; };
+    h.compilehack = [&m] {
+        ++m.compiles;
+        m.textAtCompile = corvane::readFile(corvane::Folders::fromExecutable().work("dsdt.dsl"));
+    };
+    return h;
+}
 
 // Dismisses every modal message box as it appears and keeps its text.
 class MessageCloser : public QObject {
@@ -80,7 +77,7 @@ private slots:
 
     void layoutAndTexts() {
         MainState m;
-        Patch w(std::make_unique<FakeHost>(m));
+        Patch w(fakeHost(m));
         QCOMPARE(w.objectName(), QString("patch"));
         QCOMPARE(w.windowTitle(), QString("Info"));
         QCOMPARE(w.minimumSize(), QSize(300, 280));
@@ -176,7 +173,7 @@ private slots:
 
     void focusOrder() {
         MainState m;
-        Patch w(std::make_unique<FakeHost>(m));
+        Patch w(fakeHost(m));
         QStringList chain;
         QWidget* first = w.findChild<QWidget*>("add");
         QWidget* cur = first;
@@ -190,7 +187,7 @@ private slots:
 
     void boxesAreTriStateAndUserTicksThem() {
         MainState m;
-        Patch w(std::make_unique<FakeHost>(m));
+        Patch w(fakeHost(m));
         for (Hack h : corvane::hacks::kPassOrder) {
             QVERIFY(w.box(h)->isTristate());
             QCOMPARE(w.box(h)->checkState(), Qt::Unchecked);
@@ -221,7 +218,7 @@ private slots:
         m.text = kTable;
         MessageCloser closer;
         {
-            auto* w = new Patch(std::make_unique<FakeHost>(m));
+            auto* w = new Patch(fakeHost(m));
             QPointer<Patch> guard(w);
             w->show();
             w->box(Hack::Speed)->setCheckState(Qt::Checked);
@@ -244,7 +241,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(guard.isNull());
         }
-        Patch again(std::make_unique<FakeHost>(m));
+        Patch again(fakeHost(m));
         for (Hack h : corvane::hacks::kPassOrder) QCOMPARE(again.box(h)->checkState(), Qt::Unchecked);
         QCOMPARE(again.findChild<QProgressBar*>("pb1")->value(), 0);
         QCOMPARE(m.st.pbvalue, 10);
@@ -253,7 +250,7 @@ private slots:
     void compileWritesLfTextThenCompiles() {
         MainState m;
         m.text = kTable;
-        Patch w(std::make_unique<FakeHost>(m));
+        Patch w(fakeHost(m));
         QTest::mouseClick(w.findChild<QPushButton*>("compile"), Qt::LeftButton);
         QCOMPARE(m.compiles, 1);
         QCOMPARE(m.textAtCompile, corvane::withLfLineEnds(kTable));
@@ -268,7 +265,7 @@ private slots:
         corvane::writeFile(blocker.toStdString(), "x");
         corvane::Folders::setWorkingOverride(std::filesystem::path(blocker.toStdString()) / "files");
         MessageCloser closer;
-        Patch w(std::make_unique<FakeHost>(m));
+        Patch w(fakeHost(m));
         w.show();
         QTest::mouseClick(w.findChild<QPushButton*>("compile"), Qt::LeftButton);
         QCOMPARE(m.compiles, 0);
@@ -282,7 +279,7 @@ private slots:
         m.busy = true;
         QFile::remove(dir_.filePath("dsdt.dsl"));
         MessageCloser closer;
-        Patch w(std::make_unique<FakeHost>(m));
+        Patch w(fakeHost(m));
         w.show();
         w.box(Hack::Speed)->setCheckState(Qt::Checked);
         QTest::mouseClick(w.findChild<QPushButton*>("add"), Qt::LeftButton);

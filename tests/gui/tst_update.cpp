@@ -1,6 +1,7 @@
 // The update check against a local feed server, and the About window.
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,6 +29,8 @@ private:
         QSignalSpy done(&u, &UpdateNotification::finished);
         u.CheckForUpdates();
         if (done.isEmpty()) done.wait(5000);
+        // An error box does not hold the check up: give the watcher time to see it.
+        QTest::qWait(100);
         return dialogs.seen;
     }
 
@@ -106,7 +109,9 @@ private slots:
         const QString name = UpdateNotification::programName();
         const QString update = "New version available|A new version (1.2.4) of " + name + " is available.|Download,Cancel";
         const QString current = "No new version available|" + name + " 1.2.3 currently is the newest version available.|OK";
-        const QString failed = "An error occured\n\nFailed to check for new updates.||OK";
+        const QString failed =
+            "An error occured\n\nFailed to check for new updates.|The version feed names no version of the form 1.2.3.|OK";
+        const QString tooLarge = "An error occured\n\nFailed to check for new updates.|The version feed is larger than 64 KB.|OK";
 
         QTest::newRow("newer: Download opens the page")
             << QByteArray("200 OK") << QByteArray("1.2.4\thttps://corvane.org/dl") << false << "Download" << update
@@ -136,7 +141,7 @@ private slots:
             << update << "https://corvane.org/dl";
         QTest::newRow("feed over 64 KB: error")
             << QByteArray("200 OK") << QByteArray("1.2.4\thttps://corvane.org/dl\t") + QByteArray(70000, 'x')
-            << false << "" << failed << "";
+            << false << "" << tooLarge << "";
         QTest::newRow("error page: error")
             << QByteArray("500 Internal Server Error") << QByteArray("<html>oops</html>") << false << "" << failed
             << "";
@@ -169,6 +174,35 @@ private slots:
         const QList<SeenDialog> seen = check(refusedUrl(), false);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].text, QStringLiteral("An error occured\n\nFailed to check for new updates."));
+        // The box says why, and holds back nothing: a run goes on beside it.
+        QCOMPARE(seen[0].informative, QStringLiteral("Connection refused"));
+        QVERIFY(!seen[0].modal);
+    }
+
+    void offlineAtStartUpIsSaidOnce() {
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        auto startUpCheck = [](const QString& appCast) {
+            ModalWatcher dialogs;
+            UpdateNotification u;
+            u.AppCast = appCast;
+            u.DisplayNoUpdateMessage = false;
+            u.TellOfflineOnce = true;
+            QSignalSpy done(&u, &UpdateNotification::finished);
+            u.CheckForUpdates();
+            if (done.isEmpty()) done.wait(5000);
+            QTest::qWait(100);
+            return dialogs.seen.size();
+        };
+        QCOMPARE(startUpCheck(refusedUrl()), 1);
+        QCOMPARE(startUpCheck(refusedUrl()), 0);
+        // Once a check has got through, the next failure is said again.
+        feed.status = "200 OK";
+        feed.body = "1.2.3\thttps://corvane.org/dl";
+        QCOMPARE(startUpCheck(feed.url()), 0);
+        QCOMPARE(startUpCheck(refusedUrl()), 1);
+        // An explicit check always says it.
+        QCOMPARE(check(refusedUrl(), true).size(), 1);
     }
 
     void endlessFeedIsCutOff() {
@@ -208,8 +242,9 @@ private slots:
         QSignalSpy done(&u, &UpdateNotification::finished);
         u.CheckForUpdates();
         QVERIFY(done.wait(10000));
-        QCOMPARE(dialogs.seen.size(), 1);
+        QTRY_COMPARE(dialogs.seen.size(), 1);
         QCOMPARE(dialogs.seen[0].text, QStringLiteral("An error occured\n\nFailed to check for new updates."));
+        QCOMPARE(dialogs.seen[0].informative, QStringLiteral("The server did not answer within 0.3 s."));
     }
 
     void errorsCanBeSilenced() {
@@ -230,7 +265,7 @@ private slots:
         UpdateNotification u;
         u.DisplayErrorMessages = false;
         u.CheckForUpdates();
-        QCOMPARE(dialogs.seen.size(), 1);
+        QTRY_COMPARE(dialogs.seen.size(), 1);
         QCOMPARE(dialogs.seen[0].text,
                  QStringLiteral("An error occured\n\nPlease make sure that you have entered the AppCast URL."));
         QTest::qWait(50);

@@ -17,15 +17,18 @@ root=$stage/root
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" > "$stage/install.log"
 tree=$root$prefix
 
-for f in bin/corvane bin/corvane-cli libexec/corvane/iasl32 libexec/corvane/iasl64 \
+for f in bin/corvane bin/corvane-cli libexec/corvane/iasl32 libexec/corvane/iasl64 libexec/corvane/corvane-read-tables \
          share/applications/org.corvane.Corvane.desktop share/metainfo/org.corvane.Corvane.metainfo.xml \
          share/mime/packages/org.corvane.Corvane.xml share/icons/hicolor/48x48/apps/org.corvane.Corvane.png \
          share/icons/hicolor/256x256/apps/org.corvane.Corvane.png share/man/man1/corvane.1.gz \
-         share/man/man1/corvane-cli.1.gz share/bash-completion/completions/corvane-cli; do
+         share/man/man1/corvane-cli.1.gz share/bash-completion/completions/corvane-cli \
+         share/polkit-1/actions/org.corvane.Corvane.policy; do
     [ -f "$tree/$f" ] || fail "$f was not installed"
 done
 grep -q '^Exec=corvane %F$' "$tree/share/applications/org.corvane.Corvane.desktop" ||
     fail "the installed desktop entry does not start corvane from the PATH"
+grep -qF ">$prefix/libexec/corvane/corvane-read-tables</annotate>" "$tree/share/polkit-1/actions/org.corvane.Corvane.policy" ||
+    fail "the polkit action does not name the installed table reader"
 if grep -rqF "$build" "$tree/share"; then fail "an installed data file names the build tree"; fi
 desktop-file-validate "$tree/share/applications/org.corvane.Corvane.desktop"
 appstreamcli validate --no-net "$tree/share/metainfo/org.corvane.Corvane.metainfo.xml" > "$stage/appstream.log" ||
@@ -67,4 +70,4 @@ run env XDG_DATA_HOME="$stage/data" HOME="$home" "$tree/bin/corvane-cli" fix --w
     > "$stage/wd.out" 2>&1 || { cat "$stage/wd.out"; fail "the run with --workdir failed"; }
 [ -s "$stage/wd/dsdt.aml" ] || fail "--workdir was not used"
 [ "$(listing)" = "$before" ] || fail "a run changed the installed tree"
-cat "$stage/fix.out"; echo "installed run: ok"
+echo "installed run: ok"
