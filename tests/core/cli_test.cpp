@@ -479,8 +479,8 @@ TEST_F(Cli, InputOverTheSizeLimitIsRefusedBeforeTheFolderIsTouched) {
         std::vector<std::string> mode;
         const char* says;
     } cases[] = {
-        {{}, "big.aml is too large: more than 67108864 bytes"},
-        {{"--guard"}, "big.aml is too large: more than 67108864 bytes"},
+        {{}, "big.aml is larger than 16 MiB, more than any table"},
+        {{"--guard"}, "big.aml is larger than 16 MiB, more than any table"},
         {{"--thorough"}, "big.aml is larger than 16 MiB, more than any table"},
     };
     for (const auto& c : cases) {
