@@ -24,6 +24,13 @@ struct Header {
     std::optional<std::uint32_t> length;
 };
 
+// The usual header, declaring `length` bytes whatever the table's size.
+inline Header declaringLength(std::uint32_t length) {
+    Header h;
+    h.length = length;
+    return h;
+}
+
 inline void putLe32(std::string& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);
 }
