@@ -21,15 +21,8 @@ struct Header {
     std::string_view oemTableId = "TESTTABL";
     std::uint32_t oemRevision = 1;
     // The length the header declares; the whole table's size when unset.
-    std::optional<std::uint32_t> length;
+    std::optional<std::uint32_t> length = std::nullopt;
 };
-
-// The usual header, declaring `length` bytes whatever the table's size.
-inline Header declaringLength(std::uint32_t length) {
-    Header h;
-    h.length = length;
-    return h;
-}
 
 inline void putLe32(std::string& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);

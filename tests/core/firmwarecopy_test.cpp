@@ -64,7 +64,7 @@ TEST_F(FakeTables, ReaderCopiesTheDsdtAndSsdtsInNumberOrderAndNothingElse) {
     writeFile(tables / "dynamic" / "SSDT6", tableBytes("SSDT", "loaded later"));
     writeFile(root / "secret", tableBytes("SSDT", "outside the folder"));
     fs::create_symlink(root / "secret", tables / "SSDT3");
-    writeFile(tables / "SSDT4", tableBytes("SSDT", "cut", testtables::declaringLength(4000)));
+    writeFile(tables / "SSDT4", tableBytes("SSDT", "cut", Header{.length = 4000}));
     writeFile(tables / "SSDT5", tableBytes("FACP", "named as an SSDT"));
     fs::create_directories(tables / "SSDT7");
     ASSERT_EQ(::mkfifo((tables / "SSDT8").c_str(), 0600), 0);  // opening it must not block
@@ -147,7 +147,7 @@ TEST(SplitTables, OnlyWholeTablesTheDsdtFirst) {
         {dsdt + tableBytes("FACP"), "the reader´s output holds a table other than an SSDT"},
         {dsdt + ssdt.substr(0, 20), "the reader´s output ends inside a table header"},
         {dsdt + ssdt.substr(0, ssdt.size() - 1), "the reader´s output holds a cut table"},
-        {dsdt + tableBytes("SSDT", "", testtables::declaringLength(8)), "the reader´s output holds a cut table"},
+        {dsdt + tableBytes("SSDT", "", Header{.length = 8}), "the reader´s output holds a cut table"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
