@@ -269,11 +269,16 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
     c.done = true;
     if (c.differences.empty()) return finish();
 
-    // Attribution: the round trip where it compiles, else the known patterns.
+    // Attribution: the known rewrites of the round trip first; the round trip
+    // itself (compiled and asked) only for differences they do not explain.
+    const bool unexplained = std::any_of(c.differences.begin(), c.differences.end(), [](const Difference& d) {
+        std::string why;
+        return !roundTripPattern(d.query, d.firmware, d.now, why);
+    });
     QTemporaryDir dir(QDir::tempPath() + "/corvane-answers-XXXXXX");
     fs::path rtAml;
     std::optional<InterpreterRun> rt;
-    if (compileRoundTrip(input.compiler, input.trace.start, dir, rtAml)) {
+    if (unexplained && compileRoundTrip(input.compiler, input.trace.start, dir, rtAml)) {
         rt = std::move(askAll({withDsdt(input.firmware, rtAml)}, script, waiting)[0]);
         ++c.interpreterRuns;
     }
@@ -287,6 +292,10 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         return *trace;
     };
     for (Difference& d : c.differences) {
+        if (roundTripPattern(d.query, d.firmware, d.now, d.why)) {
+            d.cause = Difference::Cause::RoundTrip;
+            continue;
+        }
         if (rt && rt->loaded) {
             auto r = rt->answers.find(d.path);
             const std::string rv = r == rt->answers.end() ? kAbsent : r->second.value;

@@ -1,0 +1,157 @@
+// Benchmark of the comparison with the firmware's answers over a corpus of
+// machines: each machine's DSDT (with its SSDTs) through `fix` and
+// `fix --thorough`, and for each path that compiles, how many queries the
+// interpreter answered, how many answers differ and what is behind each
+// difference (the round trip or a repair row), and the time the comparison
+// added (its interpreter runs, compiles and withdrawals).
+//
+//   answers [--only ID[,ID...]] [--no-fix] [MACHINES]
+//   (default MACHINES: ../shared/corpus/machines beside the source tree)
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/folders.h"
+#include "core/runner.h"
+#include "core/tables/tables.h"
+
+using namespace corvane;
+
+namespace {
+
+struct PathFigures {
+    int machines = 0, compiled = 0, compared = 0;
+    std::vector<double> queries, seconds;
+    std::map<std::string, int> causes;  // what is behind a difference -> differences
+    int differences = 0, machinesWithRepairDifferences = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Reads fix --log's output into the figures of one path; a line for the machine.
+std::string read(const std::string& out, bool compiled, PathFigures& f) {
+    ++f.machines;
+    if (!compiled) return "-";
+    ++f.compiled;
+    std::istringstream in(out);
+    std::string line, shown;
+    bool repairDiff = false;
+    while (std::getline(in, line)) {
+        int same = 0, of = 0;
+        if (std::sscanf(line.c_str(), "Compared with the firmware: answers the same to %d of %d", &same, &of) == 2) {
+            ++f.compared;
+            f.queries.push_back(of);
+            f.differences += of - same;
+            shown = std::to_string(same) + "/" + std::to_string(of);
+        }
+        const std::string behind = "      behind it: ";
+        if (line.rfind(behind, 0) == 0) {
+            std::string cause = line.substr(behind.size());
+            if (cause.rfind("the disassemble/compile round trip", 0) == 0) {
+                cause = "round trip";
+            } else {
+                repairDiff = true;
+            }
+            ++f.causes[cause];
+        }
+        double s = 0;
+        int runs = 0;
+        if (std::sscanf(line.c_str(), "Comparison with the firmware: %d interpreter runs, %lf s", &runs, &s) == 2)
+            f.seconds.push_back(s);
+        if (line.rfind("Compared with the firmware: not done", 0) == 0) shown = "not done";
+    }
+    f.machinesWithRepairDifferences += repairDiff;
+    return shown.empty() ? "?" : shown;
+}
+
+fs::path machinesFolder(const std::string& given) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+    for (fs::path p = fs::weakly_canonical(CORVANE_SOURCE_DIR, ec); !p.empty(); p = p.parent_path()) {
+        fs::path candidate = p / "shared" / "corpus" / "machines";
+        if (fs::is_directory(candidate, ec)) return candidate;
+        if (p == p.parent_path()) break;
+    }
+    return fs::path("..") / "shared" / "corpus" / "machines";
+}
+
+void summary(const char* name, const PathFigures& f) {
+    std::printf("%s: %d machines, %d compiled, %d compared\n", name, f.machines, f.compiled, f.compared);
+    if (f.queries.empty()) return;
+    std::printf("  queries per machine: median %.0f, fewest %.0f, most %.0f\n", median(f.queries),
+                *std::min_element(f.queries.begin(), f.queries.end()),
+                *std::max_element(f.queries.begin(), f.queries.end()));
+    std::printf("  answers that differ: %d; machines with a difference behind a repair: %d\n", f.differences,
+                f.machinesWithRepairDifferences);
+    for (const auto& [cause, n] : f.causes) std::printf("    %4d  %s\n", n, cause.c_str());
+    if (!f.seconds.empty())
+        std::printf("  time the comparison added: median %.1f s, largest %.1f s\n", median(f.seconds),
+                    *std::max_element(f.seconds.begin(), f.seconds.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string given;
+    std::set<std::string> only;
+    bool withFix = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--only" && i + 1 < argc) {
+            std::stringstream ss(argv[++i]);
+            for (std::string id; std::getline(ss, id, ',');) only.insert(id);
+        } else if (a == "--no-fix") {
+            withFix = false;
+        } else {
+            given = a;
+        }
+    }
+    const fs::path machines = machinesFolder(given);
+    std::error_code ec;
+    if (!fs::is_directory(machines, ec)) {
+        std::cerr << "answers: no machines folder at " << machines << "\n";
+        return 2;
+    }
+    const fs::path cli = executableFolder() / "corvane-cli";
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::cerr << "answers: no scratch folder\n";
+        return 2;
+    }
+    const fs::path work = fs::path(scratch.path().toStdString());
+    std::vector<fs::path> list;
+    for (const auto& e : fs::directory_iterator(machines, ec))
+        if (e.is_directory() && (only.empty() || only.count(e.path().filename().string()))) list.push_back(e.path());
+    std::sort(list.begin(), list.end());
+
+    PathFigures fix, thorough;
+    std::printf("%-14s %-10s %-10s\n", "machine", "fix", "thorough");
+    for (const fs::path& m : list) {
+        MachineTables t = readMachineTables(m);
+        if (!t.found()) continue;
+        auto run = [&](std::vector<std::string> args, PathFigures& f) {
+            const fs::path dir = work / "cli";
+            fs::remove_all(dir, ec);
+            args.insert(args.begin() + 1, {"--log", "--workdir", dir.string()});
+            args.push_back((m / t.dsdt.origin).string());
+            const RunResult r = runProgram(cli, args);
+            return read(r.output, r.exitStatus == 0, f);
+        };
+        const std::string a = withFix ? run({"fix"}, fix) : "-";
+        const std::string b = run({"fix", "--thorough"}, thorough);
+        std::printf("%-14s %-10s %-10s\n", m.filename().c_str(), a.c_str(), b.c_str());
+        std::fflush(stdout);
+    }
+    if (withFix) summary("fix", fix);
+    summary("fix --thorough", thorough);
+    return 0;
+}
