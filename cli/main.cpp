@@ -12,6 +12,7 @@
 #include "core/acquire.h"
 #include "core/firmwarecopy.h"
 #include "core/pipeline.h"
+#include "core/scratch.h"
 #include "core/shownname.h"
 #include "core/version.h"
 #include "core/workfiles.h"
@@ -267,6 +268,8 @@ int cmdRules() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C or a stop leaves no copy of the machine's tables behind.
+    corvane::keepScratchInOneFolder("corvane-cli");
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usageError("missing command");
     const std::string cmd = args[0];

@@ -37,14 +37,18 @@ std::string tableProblem(std::string_view bytes, std::string_view signature) {
     return headerProblem(bytes, bytes.size(), signature);
 }
 
-std::string headerProblem(std::string_view bytes, std::uint64_t size, std::string_view signature) {
-    if (size == 0) return "the file is empty";
+bool hasTableHeader(std::string_view bytes) {
     auto h = readTableHeader(bytes);
     // Real signatures are capitals, digits and underscores; any other text
     // that happens to be long enough is no header.
     const auto signatureChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
-    if (!h || !std::all_of(h->signature.begin(), h->signature.end(), signatureChar))
-        return "the file is not an ACPI table (it has no table header)";
+    return h && std::all_of(h->signature.begin(), h->signature.end(), signatureChar);
+}
+
+std::string headerProblem(std::string_view bytes, std::uint64_t size, std::string_view signature) {
+    if (size == 0) return "the file is empty";
+    if (!hasTableHeader(bytes)) return "the file is not an ACPI table (it has no table header)";
+    auto h = readTableHeader(bytes);
     const bool wanted = signature.empty() ? (h->signature == "DSDT" || h->signature == "SSDT")
                                           : h->signature == signature;
     if (!wanted)

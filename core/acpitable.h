@@ -30,6 +30,10 @@ struct TableHeader {
 // given or the signature is not four printable ASCII characters.
 std::optional<TableHeader> readTableHeader(std::string_view bytes);
 
+// Whether `bytes` begin with a table header: 36 bytes or more, and a
+// signature of capitals, digits and underscores.
+bool hasTableHeader(std::string_view bytes);
+
 // Why `bytes` is not one whole table of the given signature (empty accepts a
 // DSDT or an SSDT), or empty when it is: empty, too short for a header, another
 // signature, a declared length that disagrees with the size. A bad checksum is

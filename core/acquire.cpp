@@ -6,6 +6,10 @@
 #include <cctype>
 #include <cstdlib>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "core/acpitable.h"
 #include "core/compiler.h"
 #include "core/shownname.h"
@@ -38,16 +42,6 @@ std::string firmwareDsdtProblem(const fs::path& table, bool readable, const std:
     return compiledTableProblem(table, bytes, "DSDT");
 }
 
-namespace {
-
-// Why `bytes` from `input` cannot be a run's input, or empty.
-std::string inputProblem(const fs::path& input, const std::string& bytes, bool compiled) {
-    if (compiled) return compiledTableProblem(input, bytes);
-    return bytes.empty() ? shownName(input) + " cannot be repaired: the file is empty." : "";
-}
-
-// When the input is one of the working folder's own files the run replaces
-// it; its bytes live on in the untouched copy.
 std::string workingFileNotice(const Folders& f, const fs::path& input, const char* untouched) {
     std::error_code ec;
     for (const char* name : WorkingFiles::kCleared)
@@ -57,44 +51,75 @@ std::string workingFileNotice(const Folders& f, const fs::path& input, const cha
     return {};
 }
 
+namespace {
+
+// Why `bytes` from `input` cannot be a run's input, or empty.
+std::string inputProblem(const fs::path& input, const std::string& bytes, bool compiled) {
+    if (bytes.empty()) return shownName(input) + " cannot be repaired: the file is empty.";
+    if (compiled && !isCompiledTableName(input.filename().string()) && !hasTableHeader(bytes))
+        return shownName(input) + " cannot be repaired: it is neither an ACPI table nor ASL source (it holds no "
+                                  "DefinitionBlock).";
+    return compiled ? compiledTableProblem(input, bytes) : std::string();
+}
+
 }  // namespace
 
-void disassembleWorkingTable(const Folders& f, const std::string& iaslbin, Acquisition& a, std::string& dsdtcode) {
-    RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", std::string("./") + WorkingFiles::kTable}, f.working);
+bool looksLikeAslSource(std::string_view text) {
+    static constexpr std::string_view word = "definitionblock";
+    const auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char c, char w) {
+        return std::tolower(static_cast<unsigned char>(c)) == w;
+    });
+    return it != text.end();
+}
+
+std::string disassembleAside(const Folders& f, const std::string& iaslbin, const std::string& bytes,
+                             const char* name, Acquisition& a) {
+    QTemporaryDir scratch(QDir::tempPath() + "/corvane-acquire-XXXXXX");
+    if (!scratch.isValid())
+        throw FileError("cannot create a scratch folder for the disassembly: " + scratch.errorString().toStdString());
+    const WorkingFiles aside(fs::path(QFile::encodeName(scratch.path()).toStdString()));
+    writeFile(aside.folder() / name, bytes);
+    RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", std::string("./") + name}, aside.folder(),
+                             disassemblerSeconds(bytes.size()));
     a.disassembled = true;
     a.disassemblerStatus = r.exitStatus;
     a.disassemblerOutput = r.output;
-    if (r.exitStatus == 0) {
-        dsdtcode = loadWorkingText(f);
-        a.loaded = true;
-    }
+    std::error_code ec;
+    if (r.exitStatus == 0 && fs::is_regular_file(aside.source(), ec)) return readFile(aside.source(), kLargestTable);
+    if (a.disassemblerStatus == 0) a.disassemblerStatus = 1;  // no disassembly: a failure all the same
+    return {};
 }
 
 Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode) {
     Acquisition a;
     std::string bytes;
-    const bool compiled = isCompiledTableName(input.filename().string());
     try {
         bytes = readFile(input, kLargestTable);
     } catch (const FileError& e) {
         a.error = e.what();
         return a;
     }
+    // The name says compiled; else the content: ASL source holds a
+    // DefinitionBlock, anything else must be a whole table.
+    const bool compiled = isCompiledTableName(input.filename().string()) || !looksLikeAslSource(bytes);
     a.error = inputProblem(input, bytes, compiled);
     if (!a.error.empty()) return a;
-    a.notice = workingFileNotice(f, input, compiled ? WorkingFiles::kUntouchedTable : WorkingFiles::kUntouchedSource);
-    clearWorkingFolder(f);
     try {
+        std::string text = bytes;
+        if (compiled) {
+            text = disassembleAside(f, iaslbin, bytes, WorkingFiles::kTable, a);
+            if (a.disassemblerStatus != 0) return a;
+        }
+        a.notice = workingFileNotice(f, input, compiled ? WorkingFiles::kUntouchedTable : WorkingFiles::kUntouchedSource);
+        clearWorkingFolder(f);
         if (compiled) {
             writeFile(f.files().table(), bytes);
             writeFile(f.files().untouchedTable(), bytes);
-            disassembleWorkingTable(f, iaslbin, a, dsdtcode);
         } else {
-            writeFile(f.files().source(), bytes);
             writeFile(f.files().untouchedSource(), bytes);
-            dsdtcode = loadWorkingText(f);
-            a.loaded = true;
         }
+        dsdtcode = std::move(text);
+        a.loaded = true;
     } catch (const FileError& e) {
         a.error = e.what();
     }
@@ -113,21 +138,15 @@ Acquisition acquireFirmware(const Folders& f, const std::string& iaslbin, std::s
     }
     a.error = firmwareDsdtProblem(table, readable, bytes);
     if (!a.error.empty()) return a;
-    clearWorkingFolder(f);
     try {
-        writeFile(f.files().firmwareCopy(), bytes);
-        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", std::string("./") + WorkingFiles::kFirmwareCopy}, f.working);
-        removeFile(f.files().firmwareCopy());
-        a.disassembled = true;
-        a.disassemblerStatus = r.exitStatus;
-        a.disassemblerOutput = r.output;
-        if (!fs::exists(f.files().source())) {
-            a.error = "The firmware´s DSDT could not be disassembled:\n" + r.output;
+        std::string text = disassembleAside(f, iaslbin, bytes, WorkingFiles::kFirmwareCopy, a);
+        if (a.disassemblerStatus != 0) {
+            a.error = "The firmware´s DSDT could not be disassembled:\n" + a.disassemblerOutput;
             return a;
         }
-        fs::copy_file(f.files().source(), f.files().untouchedSource(), fs::copy_options::overwrite_existing);
-        dsdtcode = loadWorkingText(f);
-        removeFile(f.files().table());
+        clearWorkingFolder(f);
+        writeFile(f.files().untouchedSource(), text);
+        dsdtcode = std::move(text);
         a.loaded = true;
     } catch (const std::exception& e) {
         a.error = e.what();

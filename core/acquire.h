@@ -30,26 +30,41 @@ std::string compiledTableProblem(const fs::path& input, const std::string& bytes
 // when `bytes` can be used.
 std::string firmwareDsdtProblem(const fs::path& table, bool readable, const std::string& bytes);
 
+// When the input is one of the working folder's own files the run replaces
+// it; its bytes live on in the untouched copy `untouched`. Says so, or empty.
+std::string workingFileNotice(const Folders& f, const fs::path& input, const char* untouched);
+
 // A name that contains ".aml" anywhere, in any letter case, is a compiled table.
 bool isCompiledTableName(const std::string& fileName);
 
-// Disassembles the working folder's dsdt.aml, records the disassembler's
-// status and output in `a`, and loads the source into `dsdtcode` when it
-// succeeded (else `dsdtcode` keeps its content).
-void disassembleWorkingTable(const Folders& f, const std::string& iaslbin, Acquisition& a, std::string& dsdtcode);
+// Whether the text is ASL source: it holds a DefinitionBlock (in any case).
+bool looksLikeAslSource(std::string_view text);
 
-// File acquisition: reads the input whole, then clears the working folder
-// (the input may be one of its files), keeps the untouched copy (dsdt.orig.aml
-// or dsdt.orig.dsl), disassembles a compiled table, and loads the source into
-// `dsdtcode`. When the disassembler fails nothing is loaded and `dsdtcode`
-// keeps its content. The input file itself is only read. An empty input, or a
-// compiled one that is not one whole DSDT or SSDT, is refused (`error`) before
-// the working folder is touched.
+// Disassembles the compiled table `bytes` as the working folder's `name`
+// (dsdt.aml, dsdt.dat) would be, but in a scratch folder, so that the working
+// folder keeps the last results when the disassembler cannot read the table.
+// Records the disassembler's status and output in `a` (a status of 0 only
+// with a whole disassembly) and returns the source, empty when there is none.
+// The disassembler is given disassemblerSeconds(); one that takes longer is
+// stopped. Throws FileError when no scratch folder can be made.
+std::string disassembleAside(const Folders& f, const std::string& iaslbin, const std::string& bytes,
+                             const char* name, Acquisition& a);
+
+// File acquisition: reads the input whole, disassembles a compiled table
+// aside, then clears the working folder (the input may be one of its files),
+// keeps the untouched copy (dsdt.orig.aml or dsdt.orig.dsl) and loads the
+// source into `dsdtcode`. The input file itself is only read. A file is a
+// compiled table when its name contains ".aml" or it holds no DefinitionBlock.
+// Refused (`error`) before the working folder is touched: an empty input, a
+// compiled one that is not one whole DSDT or SSDT, one that is neither a table
+// nor ASL source. When the disassembler fails nothing is loaded, `dsdtcode`
+// keeps its content and the working folder its files.
 Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode);
 
-// Firmware acquisition: copies the firmware table to dsdt.dat, disassembles it,
-// keeps the disassembly as dsdt.orig.dsl and loads it. When the table cannot be
-// read or gives no disassembly, `error` says why and `dsdtcode` is untouched.
+// Firmware acquisition: disassembles the firmware table aside (as dsdt.dat),
+// then clears the working folder, keeps the disassembly as dsdt.orig.dsl and
+// loads it. When the table cannot be read or gives no disassembly, `error`
+// says why and `dsdtcode` and the working folder are untouched.
 Acquisition acquireFirmware(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
                             const fs::path& table = kFirmwareDsdt);
 

@@ -12,6 +12,11 @@ using repair::Engine;
 
 fs::path compilerPath(const Folders& f, const std::string& iaslbin) { return f.resource(iaslbin); }
 
+int disassemblerSeconds(std::size_t tableBytes) {
+    const std::size_t seconds = 10 + 10 * (tableBytes >> 20);
+    return int(seconds < 40 ? seconds : 40);
+}
+
 RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file,
                       const WhileWaiting& waiting) {
     return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working, kRunLimitSeconds, waiting);

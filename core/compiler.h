@@ -20,6 +20,12 @@ struct CompileOutcome {
 // The compiler program chosen by name in the resource folder.
 fs::path compilerPath(const Folders& f, const std::string& iaslbin);
 
+// How long one disassembler run may take on `tableBytes` bytes of tables: 10 s
+// and 10 s more per MiB, at most 40 s. The largest real DSDT (650 KB) takes
+// under 2 s; a crafted one (a body of 64 KiB of zero bytes takes a minute)
+// is stopped within seconds and counts as a table the disassembler cannot read.
+int disassemblerSeconds(std::size_t tableBytes);
+
 // Runs "C -d FILE" (FILE's disassembly lands beside it as .dsl).
 RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file,
                       const WhileWaiting& waiting = {});

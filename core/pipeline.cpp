@@ -34,10 +34,16 @@ std::string appliedReport(const std::vector<repair::LogEntry>& log) {
 
 std::string RunOutcome::windowReport() const {
     if (end == End::Undisassembled) return "The table could not be disassembled.\n" + shortenReport(disassemblerOutput);
+    // What the user should know about the input (it was a working file, ...),
+    // as the command line says it before the verdict.
+    std::string inputNotes;
+    for (const auto& n : notes) inputNotes += "Note: " + n + "\n";
     if (!repairFailure.empty())
-        return "The repair stopped: " + repairFailure + "\n\n" + appliedReport(log) + tablesReport + repairLog;
+        return "The repair stopped: " + repairFailure + "\n\n" + inputNotes + appliedReport(log) + tablesReport +
+               repairLog;
     std::string report = compileReport;
     if (!notice.empty()) report += "\n" + notice + "\n";
+    if (!inputNotes.empty()) report += "\n" + inputNotes;
     report += withdrawn;
     if (!tablesReport.empty()) report += "\n" + appliedReport(log) + tablesReport + repairLog;
     if (!answers.empty()) report += "\n" + answers;
@@ -129,9 +135,12 @@ void readTables(RunState& s) {
         s.outcome.notes = t.notes;
         return s.end(RunOutcome::End::Refused, t.error);
     }
-    if (r.from != From::Untouched) keepMachineTables(r.folders, t);
     s.tables = std::move(t);
 }
+
+// Once the disassembler has read the DSDT: the tables' untouched copies in
+// the working folder, in place of the last results.
+void keepTables(RunState& s) { keepMachineTables(s.request.folders, s.tables); }
 
 void plainPass(RunState& s) {
     s.disassembly = s.text;  // what the repairs start from
@@ -296,18 +305,20 @@ bool plainOrGuarded(const RunState& s) { return repairs(s) && !thorough(s); }
 bool plainOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Plain; }
 bool guardedOnly(const RunState& s) { return repairs(s) && s.request.mode == RepairMode::Guarded; }
 bool thoroughOnly(const RunState& s) { return repairs(s) && thorough(s); }
+bool thoroughFromInput(const RunState& s) { return thoroughOnly(s) && s.request.from != From::Untouched; }
 
 constexpr RunStage kStages[] = {
     {"check", "makes sure the compiler program and the input are there", going, check},
     {"acquire", "keeps the untouched copy and disassembles the DSDT alone into the working text", plainOrGuarded,
      acquire},
-    {"read tables", "reads the machine's DSDT and SSDTs and keeps them in the working folder", thoroughOnly,
-     readTables},
+    {"read tables", "reads the machine's DSDT and SSDTs", thoroughOnly, readTables},
     {"repair pass", "runs the repair catalogue on the working text", plainOnly, plainPass},
     {"guarded repair", "runs the repair catalogue, withdrawing every row that adds compiler errors", guardedOnly,
      guardedPass},
     {"machine disassembly", "disassembles the DSDT with the machine's SSDTs and inferred argument counts",
      thoroughOnly, machineDisassembly},
+    {"keep tables", "clears the working folder and keeps the untouched copies of the machine's tables",
+     thoroughFromInput, keepTables},
     {"guarded catalogue", "runs the repair catalogue, withdrawing every repair that adds compiler errors",
      thoroughOnly, guardedCatalogue},
     {"compiler-guided repairs", "repairs what the compiler's report names, keeping only what lowers its errors",

@@ -14,6 +14,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <mutex>
+#include <set>
+
 #include "core/shownname.h"
 
 namespace corvane {
@@ -24,7 +27,29 @@ void stopGroup(qint64 pid) {
     if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
 }
 
+// The process groups of the programs running now.
+std::mutex runningMutex;
+std::set<qint64> running;
+
+// Keeps a running program's group in `running` for as long as it lives.
+struct Running {
+    explicit Running(qint64 pid) : pid(pid) {
+        std::lock_guard<std::mutex> hold(runningMutex);
+        running.insert(pid);
+    }
+    ~Running() {
+        std::lock_guard<std::mutex> hold(runningMutex);
+        running.erase(pid);
+    }
+    qint64 pid;
+};
+
 }  // namespace
+
+void stopRunningPrograms() {
+    std::lock_guard<std::mutex> hold(runningMutex);
+    for (qint64 pid : running) stopGroup(pid);
+}
 
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
                      int limitSeconds, const WhileWaiting& waiting, const std::string* input,
@@ -50,6 +75,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     if (input) p.write(input->data(), qint64(input->size()));
     p.closeWriteChannel();  // written out once the pipe takes it, then closed
     const qint64 pid = p.processId();
+    const Running listed(pid);
     const std::string name = program.filename().string();
 
     // No table takes the compiler anywhere near the time limit, and no report
@@ -84,7 +110,7 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     if (timedOut) {
         r.output += "\n" + name + " did not finish within " + std::to_string(limitSeconds) +
                     " seconds and was stopped.\n";
-        r.exitStatus = 124;
+        r.exitStatus = kTimedOut;
     } else if (tooMuch) {
         r.output += "\n" + name + " wrote more than " + std::to_string(outputLimit) +
                     " bytes of messages and was stopped.\n";

@@ -18,6 +18,8 @@ struct RunResult {
     std::string output;   // standard output and standard error, combined
 };
 
+// The exit status of a program stopped for running too long.
+inline constexpr int kTimedOut = 124;
 // A program still running after this long is stopped and counts as failed.
 inline constexpr int kRunLimitSeconds = 600;
 // A program that writes more messages than this is stopped and counts as failed.
@@ -34,6 +36,10 @@ using WhileWaiting = std::function<void()>;
 // `input`, when given, is written to the program's standard input, which is
 // then closed; otherwise the program reads an empty input. `outputLimit` bounds
 // the messages kept before the program is stopped.
+// Stops every program runProgram is running now, with its whole process
+// group (an interrupted command line, before it tidies up).
+void stopRunningPrograms();
+
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
                      int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {},
                      const std::string* input = nullptr, qsizetype outputLimit = kOutputLimit);

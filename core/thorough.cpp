@@ -85,7 +85,13 @@ void machineDisassembly(RunState& s) {
         const auto start = std::chrono::steady_clock::now();
         MachineDisassembly d = disassembleMachine(s.request.folders, s.request.iaslbin, s.tables,
                                                   [&s] { s.progress(0, 1); });
-        if (!d.ok) return stop(s, "The DSDT could not be disassembled:\n" + d.error);
+        if (!d.ok) {
+            // Bad input, as for the plain run: nothing to repair, and the
+            // working folder still holds the last results.
+            s.outcome.disassemblerOutput = d.error;
+            s.outcome.repairable = false;
+            return s.end(RunOutcome::End::Undisassembled, "the table could not be disassembled");
+        }
         s.text = std::move(d.text);
         // The compiler judged this text as it stands (line ends as the guard
         // would write them), so the next stage need not compile it again.

@@ -19,15 +19,6 @@ void keepMachineTables(const Folders& f, const MachineTables& t) {
     keepSsdts(f, t.ssdts);
 }
 
-bool isMachineInput(const fs::path& input) {
-    std::error_code ec;
-    if (fs::is_directory(input, ec)) return true;
-    if (!fs::is_regular_file(input, ec)) return false;
-    if (!looksLikeMachineInput(input)) return false;
-    MachineTables t = readMachineTables(input);
-    return t.found() && t.kind != MachineTables::Kind::Source;
-}
-
 bool looksLikeMachineInput(const fs::path& input) {
     std::error_code ec;
     if (fs::is_directory(input, ec)) return true;
@@ -47,15 +38,17 @@ Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const f
         return a;
     }
     try {
-        keepMachineTables(f, t);
-        if (t.kind == MachineTables::Kind::Source) {
-            writeFile(f.files().source(), t.source);
-            dsdtcode = loadWorkingText(f);
-            a.loaded = true;
-            return a;
+        std::string text = t.source;
+        if (t.kind != MachineTables::Kind::Source) {
+            text = disassembleAside(f, iaslbin, t.dsdt.bytes, WorkingFiles::kTable, a);
+            if (a.disassemblerStatus != 0) return a;  // the working folder keeps the last results
         }
-        writeFile(f.files().table(), t.dsdt.bytes);
-        disassembleWorkingTable(f, iaslbin, a, dsdtcode);
+        a.notice = workingFileNotice(f, input, t.kind == MachineTables::Kind::Source ? WorkingFiles::kUntouchedSource
+                                                                                      : WorkingFiles::kUntouchedTable);
+        keepMachineTables(f, t);
+        if (t.kind != MachineTables::Kind::Source) writeFile(f.files().table(), t.dsdt.bytes);
+        dsdtcode = std::move(text);
+        a.loaded = true;
     } catch (const FileError& e) {
         a.error = e.what();
     }
@@ -63,11 +56,14 @@ Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const f
 }
 
 Acquisition acquireInput(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode) {
-    if (isMachineInput(input)) return acquireMachine(f, iaslbin, input, dsdtcode);
+    // A folder, a DSDT of any name or an acpidump text: its tables, or why not.
+    if (looksLikeMachineInput(input)) return acquireMachine(f, iaslbin, input, dsdtcode);
     Acquisition a = acquireFile(f, iaslbin, input, dsdtcode);
-    try {
-        keepSsdts(f, {});
-    } catch (const FileError&) {
+    if (a.loaded) {
+        try {
+            keepSsdts(f, {});  // the SSDT copies of an earlier run belong to another table
+        } catch (const FileError&) {
+        }
     }
     return a;
 }

@@ -15,21 +15,19 @@ namespace corvane {
 // Throws FileError when a file cannot be written.
 void keepMachineTables(const Folders& f, const MachineTables& tables);
 
-// Whether the input holds a machine's tables: a folder, an acpidump text, or
-// a DSDT of any file name (the SSDTs beside it are kept too). ASL source and
-// unreadable files are not: the plain file acquisition takes them.
-bool isMachineInput(const fs::path& input);
-
 // A quick look for drop targets: a folder, or a file that begins with a DSDT
 // header or as an acpidump text.
 bool looksLikeMachineInput(const fs::path& input);
 
-// Acquisition of a machine input for the plain run: keeps the tables, then
-// disassembles the DSDT alone into `dsdtcode` as acquireFile does.
+// Acquisition of a machine input for the plain run: disassembles the DSDT
+// alone aside, as acquireFile does, then keeps the tables and loads the
+// source into `dsdtcode`. Tables that cannot be read, or a DSDT the
+// disassembler cannot read, leave the working folder as it was.
 Acquisition acquireMachine(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode);
 
-// The plain run's acquisition of any input: a machine input as above, any
-// other file as acquireFile does (SSDT copies of an earlier run are removed).
+// The plain run's acquisition of any input: a folder, a file that begins with
+// a DSDT header or an acpidump text as acquireMachine does, any other file as
+// acquireFile does (SSDT copies of an earlier run are then removed).
 Acquisition acquireInput(const Folders& f, const std::string& iaslbin, const fs::path& input, std::string& dsdtcode);
 
 }  // namespace corvane

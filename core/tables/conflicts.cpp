@@ -30,14 +30,15 @@ std::optional<size_t> blamedSsdt(const std::string& name, const std::vector<size
 namespace {
 
 // The first SSDT of `set` whose addition to the tables before it makes the
-// disassembler fail, found by halving.
-size_t firstFailing(TableBench& bench, int slot, const std::vector<size_t>& set, int& attempts) {
+// disassembler fail, found by halving; none when an attempt ran out of time.
+std::optional<size_t> firstFailing(TableBench& bench, int slot, const std::vector<size_t>& set, int& attempts) {
     size_t good = 0, bad = set.size();  // set[0..good) works, set[0..bad) fails
     while (bad - good > 1 && attempts < kMaxConflictAttempts) {
         const size_t mid = (good + bad) / 2;
         ++attempts;
-        const bool ok = bench.disassemble(slot, std::vector<size_t>(set.begin(), set.begin() + long(mid)), {}).ok;
-        (ok ? good : bad) = mid;
+        const TableBench::Attempt a = bench.disassemble(slot, std::vector<size_t>(set.begin(), set.begin() + long(mid)), {});
+        if (a.timedOut) return std::nullopt;
+        (a.ok ? good : bad) = mid;
     }
     return set[bad - 1];
 }
@@ -45,11 +46,13 @@ size_t firstFailing(TableBench& bench, int slot, const std::vector<size_t>& set,
 }  // namespace
 
 TableBench::Attempt disassembleLeavingOut(TableBench& bench, int slot, const MachineTables& t,
-                                          std::vector<size_t>& set, std::vector<size_t>& leftOut) {
+                                          std::vector<size_t>& set, std::vector<size_t>& leftOut,
+                                          const std::function<bool()>& dsdtReadable) {
     TableBench::Attempt a = bench.disassemble(slot, set, {});
     int attempts = 1;
     std::string lastName;
-    while (!a.ok && attempts < kMaxConflictAttempts) {
+    while (!a.ok && !a.timedOut && attempts < kMaxConflictAttempts) {
+        if (dsdtReadable && !dsdtReadable()) return a;
         // A name blamed again means the table left out was not the one: the
         // search takes over.
         const std::string name = conflictingName(a.output);
@@ -57,6 +60,7 @@ TableBench::Attempt disassembleLeavingOut(TableBench& bench, int slot, const Mac
         if (!name.empty() && name != lastName) culprit = blamedSsdt(name, set, t);
         lastName = name;
         if (!culprit) culprit = firstFailing(bench, slot, set, attempts);
+        if (!culprit) return {};
         leftOut.push_back(*culprit);
         set.erase(std::find(set.begin(), set.end(), *culprit));
         if (set.empty()) return {};

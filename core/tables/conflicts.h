@@ -3,6 +3,7 @@
 // out, keeping the largest set that works.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@ std::optional<size_t> blamedSsdt(const std::string& name, const std::vector<size
 // Disassembles the DSDT with the SSDTs of `set` in `slot`; while that fails,
 // leaves out of `set` (into `leftOut`) the table the report blames, else the
 // first whose addition to the tables before it fails, and tries again. An
-// empty `set` means every SSDT was left out.
+// empty `set` means every SSDT was left out. There is no search when an
+// attempt ran out of time (no conflict does that), nor when `dsdtReadable`
+// says the disassembler cannot read the DSDT alone: the failure is returned.
 TableBench::Attempt disassembleLeavingOut(TableBench& bench, int slot, const MachineTables& t,
-                                          std::vector<size_t>& set, std::vector<size_t>& leftOut);
+                                          std::vector<size_t>& set, std::vector<size_t>& leftOut,
+                                          const std::function<bool()>& dsdtReadable = {});
 
 }  // namespace corvane

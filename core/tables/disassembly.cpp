@@ -1,6 +1,8 @@
 // Disassembly with the machine's tables (see disassembly.h).
 #include "core/tables/disassembly.h"
 
+#include <future>
+
 namespace corvane {
 namespace {
 
@@ -15,12 +17,25 @@ struct FirstDisassemblies {
 FirstDisassemblies disassembleBoth(TableBench& bench, const MachineTables& t, std::vector<size_t>& set,
                                    std::vector<size_t>& leftOut, const std::function<void()>& waiting) {
     FirstDisassemblies r;
+    // The search for conflicting SSDTs waits for the DSDT alone: when the
+    // disassembler cannot read that (or ran out of time on it), no set of
+    // SSDTs will help, and the search would only cost more runs.
+    std::promise<bool> aloneRead;
+    std::shared_future<bool> dsdtReadable = aloneRead.get_future().share();
     auto alone = [&] {
-        r.alone = bench.disassemble(1, {}, {});
-        if (r.alone.ok) r.aloneScore = bench.compile(1, r.alone.text, &r.aloneReport);
+        bool told = false;
+        try {
+            r.alone = bench.disassemble(1, {}, {});
+            told = true;
+            aloneRead.set_value(r.alone.ok);
+            if (r.alone.ok) r.aloneScore = bench.compile(1, r.alone.text, &r.aloneReport);
+        } catch (...) {
+            if (!told) aloneRead.set_value(false);  // the search must not wait for ever
+            throw;
+        }
     };
     auto withTables = [&] {
-        r.withTables = disassembleLeavingOut(bench, 0, t, set, leftOut);
+        r.withTables = disassembleLeavingOut(bench, 0, t, set, leftOut, [dsdtReadable] { return dsdtReadable.get(); });
         if (r.withTables.ok) r.tablesScore = bench.compile(0, r.withTables.text, &r.tablesReport);
     };
     if (set.empty()) runWaiting(alone, waiting);

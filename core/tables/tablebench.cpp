@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 
+#include "core/compiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
 
@@ -11,11 +12,13 @@ namespace corvane {
 
 TableBench::TableBench(const Folders& f, const std::string& iaslbin, const MachineTables& t)
     : compiler_(f, iaslbin, "the disassembly", "corvane-tables") {
+    dsdtBytes_ = t.dsdt.bytes.size();
     for (size_t slot = 0; slot < PairCompiler::kSlots; ++slot)
         writeFile(WorkingFiles(compiler_.slotFolder(slot)).firmwareCopy(), t.dsdt.bytes);
     const WorkingFiles shared(compiler_.scratchFolder());
     for (size_t i = 0; i < t.ssdts.size(); ++i) {
         ssdts_.push_back(shared.ssdt(i + 1));
+        ssdtBytes_.push_back(t.ssdts[i].bytes.size());
         writeFile(ssdts_.back(), t.ssdts[i].bytes);
     }
 }
@@ -30,13 +33,18 @@ TableBench::Attempt TableBench::disassemble(int slot, const std::vector<size_t>&
         writeFile(s.externals(), declarations);
         args.insert(args.end(), {"-fe", s.externals().string()});
     }
+    size_t bytes = dsdtBytes_;
     if (!set.empty()) {
         args.push_back("-e");
-        for (size_t i : set) args.push_back(ssdts_[i].string());
+        for (size_t i : set) {
+            args.push_back(ssdts_[i].string());
+            bytes += ssdtBytes_[i];
+        }
     }
-    RunResult r = runProgram(compiler_.compiler(), args, s.folder());
+    RunResult r = runProgram(compiler_.compiler(), args, s.folder(), disassemblerSeconds(bytes));
     Attempt a;
     a.output = r.output;
+    a.timedOut = r.exitStatus == kTimedOut;
     std::error_code ec;
     if (r.exitStatus == 0 && fs::is_regular_file(s.source(), ec)) {
         try {

@@ -23,6 +23,7 @@ public:
 
     struct Attempt {
         bool ok = false;
+        bool timedOut = false;  // stopped after disassemblerSeconds(): no conflict, the tables are too much for it
         std::string text;    // the disassembly
         std::string output;  // the disassembler's report
     };
@@ -41,6 +42,8 @@ public:
 private:
     PairCompiler compiler_;
     std::vector<fs::path> ssdts_;
+    std::vector<size_t> ssdtBytes_;
+    size_t dsdtBytes_ = 0;
     std::atomic<int> disassemblies_ = 0;  // two slots count at once
 };
 

@@ -7,6 +7,7 @@
 #include "core/worklock.h"
 #include "test_folder.h"
 
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -105,6 +106,8 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
     facp.replace(0, 4, "FACP");
     // A real table followed by bytes that read as a second table of 1.3 GB.
     std::string trailer = "SSDT" + std::string("\x00\x00\x00\x50", 4) + std::string(47, '\x01');
+    std::string random;
+    for (int i = 0; i < 64; ++i) random += char((i * 151 + 7) & 0xff);
     struct Case {
         const char* name;
         std::string bytes;
@@ -117,6 +120,12 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
         {"facp.aml", facp, "signature FACP"},
         {"two.aml", table + trailer, "declares"},
         {"cut.aml", table.substr(0, table.size() - 5), "declares"},
+        // Neither a table nor ASL source, whatever the name says.
+        {"random.bin", random, "neither an ACPI table nor ASL source"},
+        {"facp.bin", facp, "signature FACP"},
+        {"notes.txt", "These are notes about the machine.\n", "neither an ACPI table nor ASL source"},
+        {"cutdump.txt", "DSDT @ 0x0000000000000000\n    0000: 44 53 44 54 64 00 00 00 02 00 43 4F 52 56 4E 45\n",
+         "holds no whole DSDT"},
     };
     for (const auto& c : cases) {
         writeFile(dir / c.name, c.bytes);
@@ -133,7 +142,8 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
     EXPECT_EQ(r.exitStatus, 2) << r.output;
     EXPECT_EQ(readFile(work / "dsdt.aml"), result);
 
-    // Whole headers the disassembler cannot read: its report, exit 2, nothing compiled.
+    // Whole headers the disassembler cannot read: its report, exit 2, nothing
+    // compiled, the last results kept; plain or thorough.
     struct Unreadable {
         const char* name;
         std::string body;
@@ -141,6 +151,8 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
         bool crashingCompiler;
     } unreadable[] = {
         {"scope.aml", std::string("\x10\x0f\x5c\x2f\x03", 5), "Could not parse ACPI tables", false},
+        {"header.aml", "", "does not end by closing its DefinitionBlock", false},
+        {"filler.aml", std::string(64, '\xaa'), "Could not parse ACPI tables", false},
         // Debian's iasl reads past the end of this method and often, but not
         // always, dies of it: a compiler that always crashes stands in for it.
         {"crash.aml", std::string("\x14\xff\xff\xff\x0f", 5), "iasl crashed (signal 11)", true},
@@ -150,14 +162,38 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
     for (const auto& u : unreadable) {
         const std::string bytes = testtables::tableBytes("DSDT", u.body, {.oemTableId = "GARBAGE!"});
         writeFile(dir / u.name, bytes);
-        if (u.crashingCompiler) ::setenv("CORVANE_IASL", (dir / "iasl").c_str(), 1);
-        r = cli({"fix", "--workdir", work.string(), u.name});
-        if (u.crashingCompiler) ::unsetenv("CORVANE_IASL");
-        EXPECT_EQ(r.exitStatus, 2) << u.name << ": " << r.output;
-        EXPECT_NE(r.output.find(u.says), std::string::npos) << u.name << ": " << r.output;
-        EXPECT_NE(r.output.find("could not be disassembled"), std::string::npos) << u.name << ": " << r.output;
-        EXPECT_EQ(readFile(dir / u.name), bytes);
+        for (const char* mode : {"--guard", "--thorough"}) {
+            if (u.crashingCompiler) ::setenv("CORVANE_IASL", (dir / "iasl").c_str(), 1);
+            r = cli({"fix", mode, "--workdir", work.string(), u.name});
+            if (u.crashingCompiler) ::unsetenv("CORVANE_IASL");
+            EXPECT_EQ(r.exitStatus, 2) << u.name << " " << mode << ": " << r.output;
+            EXPECT_NE(r.output.find(u.says), std::string::npos) << u.name << " " << mode << ": " << r.output;
+            EXPECT_NE(r.output.find("could not be disassembled"), std::string::npos) << u.name << ": " << r.output;
+            EXPECT_EQ(readFile(dir / u.name), bytes);
+            EXPECT_EQ(readFile(work / "dsdt.aml"), result) << u.name << " " << mode;
+            EXPECT_EQ(readFile(work / "dsdt.orig.aml"), table) << u.name << " " << mode;
+        }
     }
+}
+
+// A DSDT the disassembler cannot read is not tried again with fewer SSDTs:
+// no set of them makes it readable. (The same holds for one it ran out of
+// time on: a time-out is no conflict between SSDTs.)
+TEST_F(Cli, AnUnreadableDsdtIsNotRetriedWithFewerSsdts) {
+    writeFile(dir / "iasl", "#!/bin/sh\necho run >> '" + (dir / "runs").string() + "'\nexit 1\n");
+    fs::permissions(dir / "iasl", fs::perms::owner_all);
+    fs::create_directories(dir / "tables");
+    writeFile(dir / "tables" / "DSDT.aml", testtables::tableBytes("DSDT"));
+    for (int i = 1; i <= 6; ++i)
+        writeFile(dir / "tables" / ("ssdt" + std::to_string(i) + ".aml"),
+                  testtables::tableBytes("SSDT", {}, {.oemRevision = std::uint32_t(i)}));
+    ::setenv("CORVANE_IASL", (dir / "iasl").c_str(), 1);
+    RunResult r = cli({"fix", "--thorough", "--workdir", (dir / "work").string(), "tables"});
+    ::unsetenv("CORVANE_IASL");
+    EXPECT_EQ(r.exitStatus, 2) << r.output;
+    EXPECT_NE(r.output.find("could not be disassembled"), std::string::npos) << r.output;
+    // The DSDT alone and with every SSDT, at once; nothing after.
+    EXPECT_EQ(readFile(dir / "runs"), "run\nrun\n");
 }
 
 TEST_F(Cli, InputInsideTheWorkingFolderIsReadBeforeTheFolderIsCleared) {
@@ -222,6 +258,40 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
     };
     for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(running()) << "the compiler " << pid << " outlived the command line";
+}
+
+// Interrupted while its compiler hangs in a scratch folder that holds copies
+// of the machine's tables: the command line stops it, removes the folder and
+// ends by the signal.
+TEST_F(Cli, AnInterruptedRunLeavesNoScratchFolderBehind) {
+    writeFile(dir / "hang", "#!/bin/sh\ntouch '" + (dir / "started").string() + "'\nexec sleep 300\n");
+    fs::permissions(dir / "hang", fs::perms::owner_all);
+    fs::create_directories(dir / "tables");
+    writeFile(dir / "tables" / "DSDT.aml", testtables::tableBytes("DSDT"));
+    writeFile(dir / "tables" / "ssdt1.aml", testtables::tableBytes("SSDT"));
+    for (int sig : {SIGINT, SIGTERM}) {
+        const fs::path tmp = dir / ("tmp" + std::to_string(sig));
+        fs::create_directories(tmp);
+        removeFile(dir / "started");
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVANE_IASL", QString::fromStdString((dir / "hang").string()));
+        env.insert("TMPDIR", QString::fromStdString(tmp.string()));
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(QString::fromStdString(dir.string()));
+        run.start(QString::fromStdString(kCli.string()),
+                  {"fix", "--thorough", "--workdir", QString::fromStdString((dir / "work").string()), "tables"});
+        ASSERT_TRUE(run.waitForStarted());
+        for (int i = 0; i < 500 && !fs::exists(dir / "started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(dir / "started")) << run.readAll().toStdString();
+        EXPECT_FALSE(fs::is_empty(tmp));  // the tables' copies, while the compiler hangs
+        ::kill(pid_t(run.processId()), sig);
+        ASSERT_TRUE(run.waitForFinished(20000));
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << sig;
+        EXPECT_EQ(run.exitCode(), sig);
+        EXPECT_TRUE(fs::is_empty(tmp)) << sig << ": " << fs::directory_iterator(tmp)->path();
+    }
 }
 
 TEST_F(Cli, WorkingFolderThatCannotBeWrittenIsNamed) {

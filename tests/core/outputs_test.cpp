@@ -16,6 +16,7 @@
 #include "core/tables/tables.h"
 #include "core/workfiles.h"
 #include "test_folder.h"
+#include "common/test_tables.h"
 
 namespace corvane {
 namespace {
@@ -24,11 +25,7 @@ const fs::path kFixtures = CORVANE_FIXTURES;
 
 // A whole table of nothing but its header: enough for every check made
 // before a run starts.
-std::string headerOnly(const char* signature) {
-    std::string t = std::string(signature) + std::string("\x24\0\0\0\x02\0CORVNEHEADONLY\x01\0\0\0INTL\x01\0\0\0", 32);
-    t[9] = char(tableChecksum(t));
-    return t;
-}
+std::string headerOnly(const char* signature) { return testtables::tableBytes(signature); }
 
 class Outputs : public testfolder::InFolder {
 protected:

@@ -53,8 +53,8 @@ TEST_F(Pipeline, StagesRunInOrderToTheVerdict) {
         {RepairMode::Plain, {"check", "acquire", "repair pass", "write", "compile", "compare answers"}},
         {RepairMode::Guarded, {"check", "acquire", "guarded repair", "write", "compile", "compare answers"}},
         {RepairMode::Thorough,
-         {"check", "read tables", "machine disassembly", "guarded catalogue", "compiler-guided repairs", "write",
-          "compile", "compare answers"}},
+         {"check", "read tables", "machine disassembly", "keep tables", "guarded catalogue", "compiler-guided repairs",
+          "write", "compile", "compare answers"}},
     };
     for (const auto& c : cases) {
         RecordingSink sink;

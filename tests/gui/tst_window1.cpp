@@ -381,6 +381,11 @@ private slots:
         drop(work->file("dsdt.aml"));
         checkSucceeded();
         QCOMPARE(readAll(work->file("dsdt.orig.aml")), previous);
+        // The window says so, as the command line does.
+        const QString report = w->compilationWindow()->data->toPlainText();
+        QVERIFY2(report.contains(QStringLiteral("dsdt.aml is one of the working folder's own files; its bytes are kept "
+                                                "as dsdt.orig.aml.")),
+                 qPrintable(report));
     }
 
     void runOnAFolderInUseIsRefused() {
