@@ -52,7 +52,7 @@ int printHelpOrVersion(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (asksForHelpOrVersion(argc, argv)) return printHelpOrVersion(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("corvane"));
+    corvane::nameProgram();
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersion));
     // The desktop entry's name: the shell matches the windows to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvane.Corvane"));

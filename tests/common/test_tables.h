@@ -21,7 +21,7 @@ struct Header {
     std::string_view oemTableId = "TESTTABL";
     std::uint32_t oemRevision = 1;
     // The length the header declares; the whole table's size when unset.
-    std::optional<std::uint32_t> length;
+    std::optional<std::uint32_t> length = std::nullopt;
 };
 
 inline void putLe32(std::string& b, std::size_t at, std::uint32_t v) {

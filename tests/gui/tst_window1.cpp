@@ -21,6 +21,7 @@
 #include "app/tickerlabel.h"
 #include "app/window1.h"
 #include "guitest.h"
+#include "widgets/identity.h"
 #include "widgets/savefile.h"
 
 using namespace guitest;
@@ -114,6 +115,22 @@ private slots:
             if (other != w.get() && other->isVisible()) other->close();
         w.reset();
         work.reset();
+    }
+
+    void rememberedThoroughSettingReadOnStart() {
+        // The setting as the program keeps it on disk: a new window starts
+        // with the check item as the file says, and a change goes back there.
+        const QString oldOrganization = QCoreApplication::organizationName();
+        const QString oldName = QCoreApplication::applicationName();
+        corvane::nameProgram();
+        QSettings(QStringLiteral("Corvane"), QStringLiteral("corvane")).setValue("runs/thoroughByDefault", true);
+        w = std::make_unique<Window1>();
+        QVERIFY(w->menuBar1()->ConfigurationThorough->isChecked());
+        w->menuBar1()->ConfigurationThorough->setChecked(false);
+        QCOMPARE(QSettings(QStringLiteral("Corvane"), QStringLiteral("corvane")).value("runs/thoroughByDefault"),
+                 QVariant(false));
+        QCoreApplication::setOrganizationName(oldOrganization);
+        QCoreApplication::setApplicationName(oldName);
     }
 
     void mainWindowLayout() {
