@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "bench/machines.h"
 #include "core/folders.h"
 #include "core/runner.h"
 #include "core/tables/tables.h"
@@ -73,17 +74,6 @@ std::string read(const std::string& out, bool compiled, PathFigures& f) {
     return shown.empty() ? "?" : shown;
 }
 
-fs::path machinesFolder(const std::string& given) {
-    if (!given.empty()) return given;
-    std::error_code ec;
-    for (fs::path p = fs::weakly_canonical(CORVANE_SOURCE_DIR, ec); !p.empty(); p = p.parent_path()) {
-        fs::path candidate = p / "shared" / "corpus" / "machines";
-        if (fs::is_directory(candidate, ec)) return candidate;
-        if (p == p.parent_path()) break;
-    }
-    return fs::path("..") / "shared" / "corpus" / "machines";
-}
-
 void summary(const char* name, const PathFigures& f) {
     std::printf("%s: %d machines, %d compiled, %d compared\n", name, f.machines, f.compiled, f.compared);
     if (f.queries.empty()) return;
@@ -101,26 +91,10 @@ void summary(const char* name, const PathFigures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string given;
-    std::set<std::string> only;
-    bool withFix = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--only" && i + 1 < argc) {
-            std::stringstream ss(argv[++i]);
-            for (std::string id; std::getline(ss, id, ',');) only.insert(id);
-        } else if (a == "--no-fix") {
-            withFix = false;
-        } else {
-            given = a;
-        }
-    }
-    const fs::path machines = machinesFolder(given);
+    const auto options = bench::readMachineRun(argc, argv, "answers");
+    if (!options) return 2;
+    const bool withFix = options->withFix;
     std::error_code ec;
-    if (!fs::is_directory(machines, ec)) {
-        std::cerr << "answers: no machines folder at " << machines << "\n";
-        return 2;
-    }
     const fs::path cli = executableFolder() / "corvane-cli";
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -128,10 +102,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path work = fs::path(scratch.path().toStdString());
-    std::vector<fs::path> list;
-    for (const auto& e : fs::directory_iterator(machines, ec))
-        if (e.is_directory() && (only.empty() || only.count(e.path().filename().string()))) list.push_back(e.path());
-    std::sort(list.begin(), list.end());
+    const std::vector<fs::path> list = bench::machineList(*options);
 
     PathFigures fix, thorough;
     std::printf("%-14s %-10s %-10s\n", "machine", "fix", "thorough");

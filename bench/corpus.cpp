@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "bench/machines.h"
 #include "core/folders.h"
 #include "core/runner.h"
 #include "core/tables/tables.h"
@@ -61,19 +62,6 @@ struct Result {
     double time = 0;
 };
 
-// The machines folder: given, or ../shared/corpus/machines from the source
-// tree or one of the folders above it, or from the current folder.
-fs::path machinesFolder(const std::string& given) {
-    if (!given.empty()) return given;
-    std::error_code ec;
-    for (fs::path p = fs::weakly_canonical(CORVANE_SOURCE_DIR, ec); !p.empty(); p = p.parent_path()) {
-        fs::path candidate = p / "shared" / "corpus" / "machines";
-        if (fs::is_directory(candidate, ec)) return candidate;
-        if (p == p.parent_path()) break;
-    }
-    return fs::path("..") / "shared" / "corpus" / "machines";
-}
-
 // The value below which the fraction `q` of the values lie, read off the
 // sorted values by the nearest rank (the median is interpolated between the
 // two middle values of an even count).
@@ -96,26 +84,10 @@ std::string spread(const std::vector<double>& v, const char* unit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string given;
-    std::set<std::string> only;
-    bool withFix = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--only" && i + 1 < argc) {
-            std::stringstream ss(argv[++i]);
-            for (std::string id; std::getline(ss, id, ',');) only.insert(id);
-        } else if (a == "--no-fix") {
-            withFix = false;
-        } else {
-            given = a;
-        }
-    }
-    const fs::path machines = machinesFolder(given);
+    const auto options = bench::readMachineRun(argc, argv, "corpus");
+    if (!options) return 2;
+    const bool withFix = options->withFix;
     std::error_code ec;
-    if (!fs::is_directory(machines, ec)) {
-        std::cerr << "corpus: no machines folder at " << machines << "\n";
-        return 2;
-    }
     Folders bundle = Folders::fromExecutable();
     const fs::path cli = executableFolder() / "corvane-cli";
     const fs::path compiler = bundle.resource("iasl64");
@@ -126,10 +98,7 @@ int main(int argc, char** argv) {
     }
     const fs::path work = fs::path(scratch.path().toStdString());
 
-    std::vector<fs::path> list;
-    for (const auto& e : fs::directory_iterator(machines, ec))
-        if (e.is_directory() && (only.empty() || only.count(e.path().filename().string()))) list.push_back(e.path());
-    std::sort(list.begin(), list.end());
+    const std::vector<fs::path> list = bench::machineList(*options);
 
     std::printf("%-14s %-5s %-5s %-5s %8s %8s %8s %8s %6s  %s\n", "machine", "plain", "fix", "thor", "compile",
                 "fix s", "thor s", "thor/c", "ssdts", "errors left after thorough");

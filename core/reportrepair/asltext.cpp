@@ -114,6 +114,34 @@ std::vector<std::pair<size_t, size_t>> arguments(std::string_view t, size_t open
     return out;
 }
 
+std::vector<std::pair<size_t, size_t>> operandSpans(std::string_view t, size_t open, size_t close) {
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t from = open + 1;
+    int depth = 0;
+    for (size_t i = open + 1; i <= close;) {
+        const size_t after = skipLiteral(t, i);
+        if (after != i) {
+            i = after;
+            continue;
+        }
+        const char c = t[i];
+        if (c == '(' || c == '{') ++depth;
+        else if ((c == ')' || c == '}') && i != close) --depth;
+        if ((c == ',' && depth == 0) || i == close) {
+            out.emplace_back(from, i);
+            from = i + 1;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::vector<std::string_view> operands(std::string_view t, size_t open, size_t close) {
+    std::vector<std::string_view> out;
+    for (const auto& [s, e] : operandSpans(t, open, close)) out.push_back(trimmed(t.substr(s, e - s)));
+    return out;
+}
+
 Blocks::Blocks(std::string_view text) : text_(text) {
     std::vector<size_t> parens;
     std::vector<int> open;

@@ -4,6 +4,7 @@
 // skipped wherever brackets are counted.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -40,6 +41,13 @@ size_t closing(std::string_view t, size_t open);
 // The arguments between the parentheses at `open` and `close`: the start of
 // each (just after the '(' or ','), and its end (the ',' or ')').
 std::vector<std::pair<size_t, size_t>> arguments(std::string_view t, size_t open, size_t close);
+
+// The operands of `Keyword (a, b, c)` between the parentheses at `open` and
+// `close`, split at the commas outside brackets: the start of each and its end
+// (the ',' or the ')' at `close`). `()` gives one empty operand.
+std::vector<std::pair<size_t, size_t>> operandSpans(std::string_view t, size_t open, size_t close);
+// The same operands as text, blanks trimmed.
+std::vector<std::string_view> operands(std::string_view t, size_t open, size_t close);
 
 // Every `{ … }` block of a text, in the order they open.
 struct Block {
@@ -98,6 +106,9 @@ std::vector<std::string> pathSegments(std::string_view path);
 std::string normalisedPath(std::string_view path);
 // The part after the last dot, backslash or caret.
 std::string_view lastSegment(std::string_view path);
+
+// Is `c` a character of a word: a letter, a digit or '_'?
+inline bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Is `c` a character of an ACPI name segment or path?
 inline bool isNameChar(char c) {

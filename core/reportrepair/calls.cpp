@@ -28,31 +28,12 @@
 namespace corvane::reportrepair {
 namespace {
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
 // The path as the report names it; the report shows parent prefixes as blanks.
 std::string unprefixed(std::string_view path) { return normalisedPath(trimmed(path)); }
 
-// The top-level operands between the parentheses at `open` and `close`.
-std::vector<std::pair<size_t, size_t>> operandSpans(std::string_view t, size_t open, size_t close) {
-    std::vector<std::pair<size_t, size_t>> out;
-    size_t from = open + 1;
-    int depth = 0;
-    for (size_t i = open + 1; i <= close;) {
-        const size_t after = skipLiteral(t, i);
-        if (after != i) {
-            i = after;
-            continue;
-        }
-        const char c = t[i];
-        if ((c == '(' || c == '{')) ++depth;
-        else if ((c == ')' || c == '}') && i != close) --depth;
-        if ((c == ',' && depth == 0) || i == close) {
-            out.emplace_back(from, i);
-            from = i + 1;
-        }
-        ++i;
-    }
+// The top-level operands of a call; none for `NAME ()`.
+std::vector<std::pair<size_t, size_t>> callOperands(std::string_view t, size_t open, size_t close) {
+    auto out = operandSpans(t, open, close);
     if (out.size() == 1 && trimmed(t.substr(out[0].first, out[0].second - out[0].first)).empty()) out.clear();
     return out;
 }
@@ -167,7 +148,7 @@ std::vector<Change> implicitReturn(const Place& p) {
     if (!kStoring.count(t.substr(ws, we - ws))) return {};
     const size_t open = skipBlank(t, we);
     if (open >= last || t[open] != '(' || closing(t, open) != last - 1) return {};
-    const auto ops = operandSpans(t, open, last - 1);
+    const auto ops = callOperands(t, open, last - 1);
     if (ops.empty()) return {};
     const std::string_view target = trimmed(t.substr(ops.back().first, ops.back().second - ops.back().first));
     if (target.substr(0, 5) != "Local" || !isArgOrLocal(target)) return {};
@@ -219,7 +200,7 @@ std::vector<Change> dropArgumentsBeyondLastCall(const Place& p) {
             if (open < t.size() && t[open] == '(') {
                 const size_t close = closing(t, open);
                 if (close == std::string_view::npos) return {};
-                calls.push_back({open, close, operandSpans(t, open, close)});
+                calls.push_back({open, close, callOperands(t, open, close)});
             }
         }
         i = e;

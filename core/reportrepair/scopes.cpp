@@ -26,40 +26,11 @@
 namespace corvane::reportrepair {
 namespace {
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
 // The first word at `p` (after blanks): "Method", "OperationRegion".
 std::string_view wordAt(std::string_view t, size_t p) {
     size_t e = p;
     while (e < t.size() && isWordChar(t[e])) ++e;
     return t.substr(p, e - p);
-}
-
-// The operands of `Keyword (a, b, c)` whose '(' is at `open`, split at the
-// commas outside brackets, blanks trimmed.
-std::vector<std::string_view> operands(std::string_view t, size_t open, size_t close) {
-    std::vector<std::string_view> out;
-    size_t from = open + 1;
-    int depth = 0;
-    for (size_t i = open + 1; i <= close;) {
-        const size_t after = skipLiteral(t, i);
-        if (after != i) {
-            i = after;
-            continue;
-        }
-        const char c = t[i];
-        if (c == '(' || c == '{') ++depth;
-        else if ((c == ')' || c == '}') && i != close) --depth;
-        if ((c == ',' && depth == 0) || i == close) {
-            size_t s = from, e = i;
-            while (s < e && std::isspace(static_cast<unsigned char>(t[s]))) ++s;
-            while (e > s && std::isspace(static_cast<unsigned char>(t[e - 1]))) --e;
-            out.push_back(t.substr(s, e - s));
-            from = i + 1;
-        }
-        ++i;
-    }
-    return out;
 }
 
 // A statement of a statement list: from its first word to its end (the ')' of
