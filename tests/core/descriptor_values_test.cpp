@@ -16,15 +16,9 @@ namespace {
 
 const fs::path kValues = fs::path(CORVANE_FIXTURES) / "values";
 
-class DescriptorValues : public testfolder::InFolder {
+class DescriptorValues : public testfolder::InWorkingFolder {
 protected:
-    DescriptorValues() : InFolder("corvane values") {}
-    void SetUp() override {
-        InFolder::SetUp();
-        fs::create_directories(dir / "files");
-        folders.resources = testfolder::kResources;
-        folders.working = dir / "files";
-    }
+    DescriptorValues() : InWorkingFolder("corvane values") {}
 
     // The table `text` compiles to (empty when none), and the compiler's report.
     std::pair<std::string, std::string> compile(const std::string& text, bool ignoreErrors) {
@@ -37,8 +31,6 @@ protected:
         RunResult r = runProgram("/usr/bin/iasl", args, dir);
         return {fs::exists(dir / "t.aml") ? readFile(dir / "t.aml") : std::string(), r.output};
     }
-
-    Folders folders;
 };
 
 TEST_F(DescriptorValues, RefusedValuesAreWrittenSoTheTableKeepsItsBytes) {

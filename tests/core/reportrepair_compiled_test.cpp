@@ -22,15 +22,9 @@ struct Fixture {
     std::string repaired;  // the source itself when nothing may be repaired
 };
 
-class CompiledFixtures : public testfolder::InFolder {
+class CompiledFixtures : public testfolder::InWorkingFolder {
 protected:
-    CompiledFixtures() : InFolder("corvane compiled fixtures") {}
-    void SetUp() override {
-        InFolder::SetUp();
-        fs::create_directories(dir / "files");
-        folders.resources = testfolder::kResources;
-        folders.working = dir / "files";
-    }
+    CompiledFixtures() : InWorkingFolder("corvane compiled fixtures") {}
 
     // The numbers of the errors the compiler reports on `text`.
     std::string report(const std::string& text) {
@@ -46,8 +40,6 @@ protected:
         EXPECT_EQ(text, f.repaired) << f.what;
         EXPECT_EQ(o.compiles(), f.repaired != f.source) << f.what << "\n" << report(text);
     }
-
-    Folders folders;
 };
 
 TEST_F(CompiledFixtures, ObjectsMovedOutOfAMethodOrAScope) {

@@ -15,22 +15,14 @@ using reportrepair::Change;
 using reportrepair::Place;
 using reportrepair::Row;
 
-class Rounds : public testfolder::InFolder {
+class Rounds : public testfolder::InWorkingFolder {
 protected:
-    Rounds() : InFolder("corvane rounds") {}
-    void SetUp() override {
-        InFolder::SetUp();
-        fs::create_directories(dir / "files");
-        folders.resources = testfolder::kResources;
-        folders.working = dir / "files";
-    }
+    Rounds() : InWorkingFolder("corvane rounds") {}
 
     bool compiles(const std::string& text) {
         writeFile(dir / "check.dsl", text);
         return runProgram(folders.resource("iasl64"), {(dir / "check.dsl").string()}, dir).exitStatus == 0;
     }
-
-    Folders folders;
 };
 
 // Unreachable Cases in two Switches, one in a package, and stray constants

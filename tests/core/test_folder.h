@@ -45,6 +45,21 @@ private:
     std::string what_;
 };
 
+// A test with its own fresh folder and the bundle's compilers, its working
+// folder `dir`/files.
+class InWorkingFolder : public InFolder {
+protected:
+    using InFolder::InFolder;
+    void SetUp() override {
+        InFolder::SetUp();
+        fs::create_directories(dir / "files");
+        folders.resources = kResources;
+        folders.working = dir / "files";
+    }
+
+    Folders folders;
+};
+
 // A DSDT source of 300 named integers, about 20 KB once compiled and
 // disassembled: more than the small file systems of the full-disk tests hold.
 inline std::string manyNamesSource() {
