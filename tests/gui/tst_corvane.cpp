@@ -192,7 +192,9 @@ private slots:
         app->Event_OpenDocument(fixture("gui_bad.dsl"));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
         QVERIFY(w->compilationWindow());
-        QTest::qWait(300);
+        // Once the events pending at the verdict are handled, no second run has started.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!w->isRunning());
         QVERIFY(!w->nocompilationWindow());
         QVERIFY(w->timerdone->isActive());

@@ -472,8 +472,9 @@ private slots:
         w->get_Action();
         w->FileOpen_Action();
         checkSucceeded();
-        // Nothing was waiting for its turn.
-        QTest::qWait(300);
+        // Nothing was waiting for its turn: once the events pending at the verdict are handled, no run has started.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!w->isRunning());
         QCOMPARE(asked, 0);
         QVERIFY(!w->nocompilationWindow());
@@ -624,6 +625,7 @@ private slots:
         corvane::writeWorkingText(corvane::Folders::fromExecutable(), w->dsdtcode);
         w->Compile();
         checkFailed();
+        if (QTest::currentTestFailed()) return;
         QPointer<Nocompilation> failed = w->nocompilationWindow();
         QCOMPARE(failed->guard->text(), QStringLiteral("Repair until it compiles"));
         QVERIFY(failed->guard->isEnabled());
@@ -636,6 +638,7 @@ private slots:
         QVERIFY(w->isRunning());
         QVERIFY(failed->guardbar->isVisible());
         checkSucceeded();
+        if (QTest::currentTestFailed()) return;  // no window to read the report from
         const QString report = w->compilationWindow()->data->toPlainText();
         QVERIFY(report.contains(QStringLiteral("Compilation successful")));
         // The thorough path ran: the report names the tables it used and the rounds.
