@@ -19,7 +19,10 @@ int disassemblerSeconds(std::size_t tableBytes) {
 
 RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file,
                       const WhileWaiting& waiting) {
-    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working, kRunLimitSeconds, waiting);
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(file, ec);
+    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working,
+                      disassemblerSeconds(ec ? 0 : std::size_t(bytes)), waiting);
 }
 
 std::string shortenReport(std::string report) {

@@ -26,7 +26,8 @@ fs::path compilerPath(const Folders& f, const std::string& iaslbin);
 // is stopped within seconds and counts as a table the disassembler cannot read.
 int disassemblerSeconds(std::size_t tableBytes);
 
-// Runs "C -d FILE" (FILE's disassembly lands beside it as .dsl).
+// Runs "C -d FILE" (FILE's disassembly lands beside it as .dsl), within
+// disassemblerSeconds() of FILE's size.
 RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::path& file,
                       const WhileWaiting& waiting = {});
 
