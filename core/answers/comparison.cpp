@@ -80,23 +80,6 @@ std::vector<InterpreterRun> askAll(const std::vector<std::vector<fs::path>>& set
     return out;
 }
 
-// The round trip's table: the disassembly compiled without repairs, or nothing
-// when it does not compile.
-bool compileRoundTrip(const fs::path& compiler, const std::string& text, const QTemporaryDir& dir, fs::path& aml) {
-    if (compiler.empty() || text.empty() || !dir.isValid()) return false;
-    const fs::path folder = fs::path(dir.path().toStdString()) / "roundtrip";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    try {
-        writeFile(WorkingFiles(folder).source(), withLfLineEnds(text));
-    } catch (const FileError&) {
-        return false;
-    }
-    const RunResult r = runProgram(compiler, {WorkingFiles(folder).source().string()}, folder);
-    aml = WorkingFiles(folder).table();
-    return r.exitStatus == 0 && fs::exists(aml);
-}
-
 std::string trimmed(const std::string& l) {
     const size_t a = l.find_first_not_of(' ');
     return a == std::string::npos ? std::string() : l.substr(a);
@@ -147,6 +130,41 @@ std::string queryDescription(const std::string& q) {
 }
 
 }  // namespace
+
+RoundTrip::~RoundTrip() {
+    if (compiling_.valid()) compiling_.wait();
+}
+
+void RoundTrip::start(const fs::path& compiler, const std::string& text) {
+    if (compiling_.valid() || compiled_) return;
+    compiled_ = false;
+    if (compiler.empty() || text.empty()) return;
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/corvane-roundtrip-XXXXXX");
+    if (!dir_->isValid()) return;
+    const fs::path folder = dir_->path().toStdString();
+    aml_ = WorkingFiles(folder).table();
+    compiled_.reset();
+    compiling_ = std::async(std::launch::async, [compiler, folder, text] {
+        const fs::path source = WorkingFiles(folder).source();
+        try {
+            writeFile(source, withLfLineEnds(text));
+        } catch (const FileError&) {
+            return false;
+        }
+        const RunResult r = runProgram(compiler, {source.string()}, folder);
+        return r.exitStatus == 0 && fs::exists(WorkingFiles(folder).table());
+    });
+}
+
+std::optional<fs::path> RoundTrip::table(const WhileWaiting& waiting) {
+    if (compiling_.valid()) {
+        while (compiling_.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            if (waiting) waiting();
+        compiled_ = compiling_.get();
+    }
+    if (compiled_.value_or(false)) return aml_;
+    return std::nullopt;
+}
 
 bool roundTripPattern(const std::string& query, const std::string& firmware, const std::string& now,
                       std::string& why) {
@@ -215,6 +233,10 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         return finish();
     }
     const std::string script = interpreterScript(callPaths(input.trace));
+    // The round trip compiles while the interpreter runs: it is asked only
+    // when a difference is left that its known rewrites do not explain.
+    const std::shared_ptr<RoundTrip> roundTrip = input.roundTrip ? input.roundTrip : std::make_shared<RoundTrip>();
+    roundTrip->start(input.compiler, input.trace.start);
     std::vector<InterpreterRun> runs;
     const bool known = input.firmwareRuns && input.firmwareRuns->count(script);
     if (known) {
@@ -275,12 +297,15 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         std::string why;
         return !roundTripPattern(d.query, d.firmware, d.now, why);
     });
-    QTemporaryDir dir(QDir::tempPath() + "/corvane-answers-XXXXXX");
-    fs::path rtAml;
     std::optional<InterpreterRun> rt;
-    if (unexplained && compileRoundTrip(input.compiler, input.trace.start, dir, rtAml)) {
-        rt = std::move(askAll({withDsdt(input.firmware, rtAml)}, script, waiting)[0]);
-        ++c.interpreterRuns;
+    if (unexplained) {
+        if (auto known = roundTrip->runs.find(script); known != roundTrip->runs.end()) {
+            rt = known->second;
+        } else if (const auto rtAml = roundTrip->table(waiting)) {
+            rt = std::move(askAll({withDsdt(input.firmware, *rtAml)}, script, waiting)[0]);
+            ++c.interpreterRuns;
+            if (rt->problem.empty()) roundTrip->runs[script] = *rt;
+        }
     }
     RepairTrace made;
     const RepairTrace* trace = &input.trace;

@@ -5,9 +5,13 @@
 // repairs behind it.
 #pragma once
 
+#include <QTemporaryDir>
+
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,32 @@
 #include "core/folders.h"
 
 namespace corvane::answers {
+
+// The disassemble/compile round trip of one run: the disassembly compiled
+// without repairs, and the interpreter's answers for it with the firmware's
+// SSDTs. Every comparison of a run starts from the same disassembly, so the
+// table is compiled once (in the background, from the start of the first
+// comparison) and asked once per script.
+class RoundTrip {
+public:
+    RoundTrip() = default;
+    RoundTrip(const RoundTrip&) = delete;
+    RoundTrip& operator=(const RoundTrip&) = delete;
+    ~RoundTrip();
+    // Begins compiling `text` with `compiler`, once; later calls do nothing.
+    void start(const fs::path& compiler, const std::string& text);
+    // The compiled table once the compile has ended, or nothing when it did
+    // not compile or was never started. `waiting` is called while it runs.
+    std::optional<fs::path> table(const WhileWaiting& waiting = {});
+    // Its answers by script.
+    std::map<std::string, InterpreterRun> runs;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::future<bool> compiling_;
+    std::optional<bool> compiled_;
+    fs::path aml_;
+};
 
 struct ComparisonInput {
     std::vector<fs::path> firmware;  // the firmware's DSDT, then its SSDTs
@@ -30,6 +60,9 @@ struct ComparisonInput {
     // The interpreter's runs on the firmware's tables, by script: a table set
     // answers the same every time, so comparisons with one firmware share them.
     std::shared_ptr<std::map<std::string, InterpreterRun>> firmwareRuns;
+    // The run's round trip, shared by its comparisons; when empty, each
+    // comparison compiles its own.
+    std::shared_ptr<RoundTrip> roundTrip;
 };
 
 struct Difference {
