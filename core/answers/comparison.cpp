@@ -131,38 +131,25 @@ std::string queryDescription(const std::string& q) {
 
 }  // namespace
 
-RoundTrip::~RoundTrip() {
-    if (compiling_.valid()) compiling_.wait();
-}
-
-void RoundTrip::start(const fs::path& compiler, const std::string& text) {
-    if (compiling_.valid() || compiled_) return;
-    compiled_ = false;
-    if (compiler.empty() || text.empty()) return;
-    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/corvane-roundtrip-XXXXXX");
-    if (!dir_->isValid()) return;
-    const fs::path folder = dir_->path().toStdString();
-    aml_ = WorkingFiles(folder).table();
-    compiled_.reset();
-    compiling_ = std::async(std::launch::async, [compiler, folder, text] {
-        const fs::path source = WorkingFiles(folder).source();
+std::optional<fs::path> RoundTrip::table(const fs::path& compiler, const std::string& text,
+                                         const WhileWaiting& waiting) {
+    if (!compiled_) {
+        compiled_ = false;
+        if (compiler.empty() || text.empty()) return std::nullopt;
+        dir_ = std::make_shared<QTemporaryDir>(QDir::tempPath() + "/corvane-roundtrip-XXXXXX");
+        if (!dir_->isValid()) return std::nullopt;
+        const WorkingFiles files(fs::path(dir_->path().toStdString()));
         try {
-            writeFile(source, withLfLineEnds(text));
+            writeFile(files.source(), withLfLineEnds(text));
         } catch (const FileError&) {
-            return false;
+            return std::nullopt;
         }
-        const RunResult r = runProgram(compiler, {source.string()}, folder);
-        return r.exitStatus == 0 && fs::exists(WorkingFiles(folder).table());
-    });
-}
-
-std::optional<fs::path> RoundTrip::table(const WhileWaiting& waiting) {
-    if (compiling_.valid()) {
-        while (compiling_.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-            if (waiting) waiting();
-        compiled_ = compiling_.get();
+        const RunResult r =
+            runProgram(compiler, {files.source().string()}, files.source().parent_path(), kRunLimitSeconds, waiting);
+        aml_ = files.table();
+        compiled_ = r.exitStatus == 0 && fs::exists(aml_);
     }
-    if (compiled_.value_or(false)) return aml_;
+    if (*compiled_) return aml_;
     return std::nullopt;
 }
 
@@ -233,10 +220,6 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         return finish();
     }
     const std::string script = interpreterScript(callPaths(input.trace));
-    // The round trip compiles while the interpreter runs: it is asked only
-    // when a difference is left that its known rewrites do not explain.
-    const std::shared_ptr<RoundTrip> roundTrip = input.roundTrip ? input.roundTrip : std::make_shared<RoundTrip>();
-    roundTrip->start(input.compiler, input.trace.start);
     std::vector<InterpreterRun> runs;
     const bool known = input.firmwareRuns && input.firmwareRuns->count(script);
     if (known) {
@@ -298,10 +281,11 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         return !roundTripPattern(d.query, d.firmware, d.now, why);
     });
     std::optional<InterpreterRun> rt;
+    const std::shared_ptr<RoundTrip> roundTrip = input.roundTrip ? input.roundTrip : std::make_shared<RoundTrip>();
     if (unexplained) {
         if (auto known = roundTrip->runs.find(script); known != roundTrip->runs.end()) {
             rt = known->second;
-        } else if (const auto rtAml = roundTrip->table(waiting)) {
+        } else if (const auto rtAml = roundTrip->table(input.compiler, input.trace.start, waiting)) {
             rt = std::move(askAll({withDsdt(input.firmware, *rtAml)}, script, waiting)[0]);
             ++c.interpreterRuns;
             if (rt->problem.empty()) roundTrip->runs[script] = *rt;

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,25 +23,17 @@ namespace corvane::answers {
 // The disassemble/compile round trip of one run: the disassembly compiled
 // without repairs, and the interpreter's answers for it with the firmware's
 // SSDTs. Every comparison of a run starts from the same disassembly, so the
-// table is compiled once (in the background, from the start of the first
-// comparison) and asked once per script.
-class RoundTrip {
-public:
-    RoundTrip() = default;
-    RoundTrip(const RoundTrip&) = delete;
-    RoundTrip& operator=(const RoundTrip&) = delete;
-    ~RoundTrip();
-    // Begins compiling `text` with `compiler`, once; later calls do nothing.
-    void start(const fs::path& compiler, const std::string& text);
-    // The compiled table once the compile has ended, or nothing when it did
-    // not compile or was never started. `waiting` is called while it runs.
-    std::optional<fs::path> table(const WhileWaiting& waiting = {});
+// table is compiled once, when a comparison first needs it, and asked once
+// per script.
+struct RoundTrip {
+    // The compiled table, compiling `text` with `compiler` on the first call
+    // (`waiting` is called while it runs); nothing when it does not compile.
+    std::optional<fs::path> table(const fs::path& compiler, const std::string& text, const WhileWaiting& waiting = {});
     // Its answers by script.
     std::map<std::string, InterpreterRun> runs;
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::future<bool> compiling_;
+    std::shared_ptr<QTemporaryDir> dir_;
     std::optional<bool> compiled_;
     fs::path aml_;
 };
