@@ -20,6 +20,7 @@ namespace {
 
 std::string root;     // the process's folder; empty when none was made
 int wakeUp[2] = {-1, -1};  // the signal handler writes the signal's number here
+volatile sig_atomic_t interrupted = 0;  // a signal came: the watcher ends the process
 
 void removeRoot() {
     if (root.empty()) return;
@@ -32,6 +33,7 @@ void removeRoot() {
 }
 
 void onSignal(int sig) {
+    interrupted = 1;
     const unsigned char n = static_cast<unsigned char>(sig);
     const int saved = errno;
     [[maybe_unused]] ssize_t w = ::write(wakeUp[1], &n, 1);
@@ -50,6 +52,16 @@ void watch() {
     ::_exit(128 + n);
 }
 
+// At exit. Once a signal has come, the exit is the watcher's: the programs it
+// stops end the waits of the main thread, which may then reach its own exit
+// before the folder is removed and the signal raised; it waits here instead,
+// so that the process always ends by the signal.
+void atExit() {
+    if (interrupted)
+        for (;;) ::pause();
+    removeRoot();
+}
+
 }  // namespace
 
 void keepScratchInOneFolder(const char* name) {
@@ -65,7 +77,7 @@ void keepScratchInOneFolder(const char* name) {
     }
     root = pattern;
     ::setenv("TMPDIR", root.c_str(), 1);
-    std::atexit(removeRoot);
+    std::atexit(atExit);
     std::thread(watch).detach();
     struct sigaction sa {};
     sa.sa_handler = onSignal;
