@@ -765,6 +765,45 @@ private slots:
         corvane::setSaveFileChooser({});
     }
 
+    // The files a run read (its table, the SSDTs beside it, any name that
+    // leads to one of them) are never replaced by a save button.
+    void saveButtonsNeverReplaceWhatTheRunRead() {
+        QTemporaryDir machine;
+        const QString dsdt = machine.filePath("DSDT.aml"), ssdt = machine.filePath("SSDT1.aml"),
+                      link = machine.filePath("link.aml"), source = machine.filePath("bad.dsl");
+        QVERIFY(QFile::copy(okTable, dsdt));
+        QVERIFY(writeAll(ssdt, QByteArray::fromStdString(corvane::testtables::tableBytes("SSDT"))));
+        QVERIFY(QFile::link(dsdt, link));
+        QVERIFY(QFile::copy(fixture("gui_bad.dsl"), source));
+        QString answer;
+        corvane::setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+        drop(dsdt);
+        QPointer<Compilation> ok = w->compilationWindow();
+        QVERIFY(ok);
+        drop(source);
+        QPointer<Nocompilation> failed = w->nocompilationWindow();
+        QVERIFY(failed);
+        struct Case {
+            QPushButton* button;
+            QString target;
+        } cases[] = {{ok->saveTable, dsdt}, {ok->saveOverride, ssdt}, {ok->saveTable, link}, {failed->saveSource, source}};
+        for (const Case& c : cases) {
+            const QByteArray before = readAll(c.target);
+            ModalWatcher dialogs;
+            answer = c.target;
+            c.button->click();
+            QCOMPARE(dialogs.seen.size(), 1);
+            QVERIFY2(dialogs.seen[0].text.contains("this run reads; choose another name to write to"),
+                     qPrintable(dialogs.seen[0].text));
+            QCOMPARE(readAll(c.target), before);
+        }
+        // Any other name is written.
+        answer = machine.filePath("fixed.aml");
+        ok->saveTable->click();
+        QVERIFY(readAll(answer).startsWith("DSDT"));
+        corvane::setSaveFileChooser({});
+    }
+
     void closingMainWindowClosesTheOthers() {
         w->show();
         drop(fixture("gui_ok.dsl"));
