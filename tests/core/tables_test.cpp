@@ -149,13 +149,14 @@ protected:
         return aml;
     }
 
-    MachineDisassembly disassemble(std::vector<std::string> ssdts, const std::string& table = dsdt) {
+    MachineDisassembly disassemble(std::vector<std::string> ssdts, const std::string& table = dsdt,
+                                   int budgetSeconds = kDisassemblyBudgetSeconds) {
         MachineTables t;
         t.kind = MachineTables::Kind::TableFile;
         t.dsdt = {"dsdt", table};
         for (size_t i = 0; i < ssdts.size(); ++i) t.ssdts.push_back({"ssdt" + std::to_string(i + 1), ssdts[i]});
         Folders f{kResources, dir / "work"};
-        return disassembleMachine(f, "iasl64", t);
+        return disassembleMachine(f, "iasl64", t, {}, budgetSeconds);
     }
 
     static inline fs::path build;
@@ -226,6 +227,20 @@ TEST_F(Tables, TheDsdtAloneIsTakenWhenTheSsdtsDoNotHelp) {
         EXPECT_NE(std::find(d.notes.begin(), d.notes.end(), c.note), d.notes.end()) << c.what;
         EXPECT_EQ(d.score.syntaxErrors, 0) << c.what << d.text;
     }
+}
+
+// With the time for disassemblies spent, the DSDT alone is still read (its own
+// limit decides whether it can be), but nothing more is started: no SSDTs, no
+// rounds of inference.
+TEST_F(Tables, NoDisassemblyStartsOnceTheTimeIsSpent) {
+    MachineDisassembly d = disassemble({ssdt}, dsdt, 0);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_TRUE(d.used.empty());
+    EXPECT_TRUE(d.declarations.empty());
+    EXPECT_EQ(d.disassemblies, 1);
+    EXPECT_NE(std::find(d.notes.begin(), d.notes.end(),
+                        "the disassembler ran out of time with the SSDTs; the DSDT is disassembled alone"),
+              d.notes.end());
 }
 
 TEST_F(Tables, InputsOfEveryKind) {
@@ -313,7 +328,7 @@ TEST_F(Tables, BadInputsSayWhyAndKeepWhatWorks) {
     writeFile(dir / "many" / "ssdt102.aml", ssdt);
     t = readMachineTables(dir / "many" / "dsdt.aml");
     ASSERT_TRUE(t.found());
-    ASSERT_EQ(t.ssdts.size(), kMaxSsdts);
+    ASSERT_EQ(t.ssdts.size(), 64u);
     EXPECT_EQ(t.ssdts[1].origin, "ssdt2.aml");
     EXPECT_EQ(t.ssdts[2].origin, "ssdt3.aml");
     EXPECT_EQ(t.notes.back(), "38 SSDTs beyond the first 64 were not used");
@@ -338,7 +353,7 @@ TEST_F(Tables, CraftedFoldersCostHeadersNotBodies) {
     ASSERT_TRUE(t.found()) << t.error;
     ASSERT_EQ(t.ssdts.size(), 1u);
     EXPECT_EQ(t.ssdts[0].origin, "ssdt2.aml");
-    EXPECT_EQ(t.ssdts[0].bytes.size(), kMaxTableFileBytes);
+    EXPECT_EQ(t.ssdts[0].bytes.size(), 16777216u);
     ASSERT_EQ(t.notes.size(), 2u);
     EXPECT_EQ(t.notes[0], "ssdt1.aml cannot be used: the table's header declares 36 bytes, but the file holds "
                           "16777216; skipped");
@@ -383,7 +398,7 @@ TEST(Acpidump, ReaderKeepsItsBounds) {
     std::string many;
     for (size_t i = 0; i < kDumpMaxTables + 5; ++i) many += "SSDT @ 0x0\n 0000: 00\n";
     d = readAcpidump(many);
-    EXPECT_EQ(d.tables.size(), kDumpMaxTables);
+    EXPECT_EQ(d.tables.size(), 256u);
     ASSERT_EQ(d.notes.size(), 1u);
 }
 

@@ -26,6 +26,14 @@
 
 using namespace guitest;
 
+// gui_bad.dsl as the plain path hands it to the compiler: the header names the
+// table the compiler is to write, and the line no repair touches is still there.
+const QByteArray kBadSourceAsCompiled =
+    "/*\n * A table with a syntax error no repair touches.\n */\n"
+    "DefinitionBlock (\"./DSDT.aml\", \"DSDT\", 2, \"CORVNE\", \"GUIBAD\", 0x00000001)\n{\n"
+    "    Name (GUI0, 0x01)\n    Method (GUIM, 1, NotSerialized)\n    {\n        Return (Arg0)\n    }\n"
+    "    this is not ASL\n}\n";
+
 class TestWindow1 : public QObject {
     Q_OBJECT
 
@@ -472,8 +480,9 @@ private slots:
         w->get_Action();
         w->FileOpen_Action();
         checkSucceeded();
-        // Nothing was waiting for its turn.
-        QTest::qWait(300);
+        // Nothing was waiting for its turn: once the events pending at the verdict are handled, no run has started.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!w->isRunning());
         QCOMPARE(asked, 0);
         QVERIFY(!w->nocompilationWindow());
@@ -566,7 +575,7 @@ private slots:
         QVERIFY(!work->has("dsdt.dsl"));
         failed->BevelButton1->click();
         // The folder it opens holds the source that failed.
-        QCOMPARE(readAll(work->file("dsdt.dsl")), QByteArray::fromStdString(corvane::withLfLineEnds(w->dsdtcode)));
+        QCOMPARE(readAll(work->file("dsdt.dsl")), kBadSourceAsCompiled);
         QCOMPARE(urls.opened.size(), 2);
         QCOMPARE(urls.opened[1], QUrl::fromLocalFile(work->path()));
         QTRY_VERIFY(!failed);
@@ -624,6 +633,7 @@ private slots:
         corvane::writeWorkingText(corvane::Folders::fromExecutable(), w->dsdtcode);
         w->Compile();
         checkFailed();
+        if (QTest::currentTestFailed()) return;
         QPointer<Nocompilation> failed = w->nocompilationWindow();
         QCOMPARE(failed->guard->text(), QStringLiteral("Repair until it compiles"));
         QVERIFY(failed->guard->isEnabled());
@@ -636,6 +646,7 @@ private slots:
         QVERIFY(w->isRunning());
         QVERIFY(failed->guardbar->isVisible());
         checkSucceeded();
+        if (QTest::currentTestFailed()) return;  // no window to read the report from
         const QString report = w->compilationWindow()->data->toPlainText();
         QVERIFY(report.contains(QStringLiteral("Compilation successful")));
         // The thorough path ran: the report names the tables it used and the rounds.
@@ -727,8 +738,7 @@ private slots:
         answer = target.filePath("failed.dsl");
         failed->saveSource->click();
         QCOMPARE(suggested.last(), target.filePath("dsdt.dsl"));
-        QCOMPARE(readAll(answer), QByteArray::fromStdString(corvane::withLfLineEnds(w->dsdtcode)));
-        QVERIFY(readAll(answer).contains("this is not ASL"));
+        QCOMPARE(readAll(answer), kBadSourceAsCompiled);
         answer = target.filePath("again.aml");
         ok->saveTable->click();
         QCOMPARE(readAll(answer), table);
@@ -752,6 +762,45 @@ private slots:
         QCOMPARE(w->nocompilationWindow(), failed.data());
         QVERIFY(!failed->saveSource->isEnabled());
         QVERIFY(!failed->guard->isEnabled());
+        corvane::setSaveFileChooser({});
+    }
+
+    // The files a run read (its table, the SSDTs beside it, any name that
+    // leads to one of them) are never replaced by a save button.
+    void saveButtonsNeverReplaceWhatTheRunRead() {
+        QTemporaryDir machine;
+        const QString dsdt = machine.filePath("DSDT.aml"), ssdt = machine.filePath("SSDT1.aml"),
+                      link = machine.filePath("link.aml"), source = machine.filePath("bad.dsl");
+        QVERIFY(QFile::copy(okTable, dsdt));
+        QVERIFY(writeAll(ssdt, QByteArray::fromStdString(corvane::testtables::tableBytes("SSDT"))));
+        QVERIFY(QFile::link(dsdt, link));
+        QVERIFY(QFile::copy(fixture("gui_bad.dsl"), source));
+        QString answer;
+        corvane::setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+        drop(dsdt);
+        QPointer<Compilation> ok = w->compilationWindow();
+        QVERIFY(ok);
+        drop(source);
+        QPointer<Nocompilation> failed = w->nocompilationWindow();
+        QVERIFY(failed);
+        struct Case {
+            QPushButton* button;
+            QString target;
+        } cases[] = {{ok->saveTable, dsdt}, {ok->saveOverride, ssdt}, {ok->saveTable, link}, {failed->saveSource, source}};
+        for (const Case& c : cases) {
+            const QByteArray before = readAll(c.target);
+            ModalWatcher dialogs;
+            answer = c.target;
+            c.button->click();
+            QCOMPARE(dialogs.seen.size(), 1);
+            QVERIFY2(dialogs.seen[0].text.contains("this run reads; choose another name to write to"),
+                     qPrintable(dialogs.seen[0].text));
+            QCOMPARE(readAll(c.target), before);
+        }
+        // Any other name is written.
+        answer = machine.filePath("fixed.aml");
+        ok->saveTable->click();
+        QVERIFY(readAll(answer).startsWith("DSDT"));
         corvane::setSaveFileChooser({});
     }
 
