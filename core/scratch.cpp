@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,9 @@ namespace {
 
 std::string root;     // the process's folder; empty when none was made
 int wakeUp[2] = {-1, -1};  // the signal handler writes the signal's number here
+// Set by the signal handler: the process is to end by that signal.
+std::atomic<bool> interrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void removeRoot() {
     if (root.empty()) return;
@@ -31,7 +35,17 @@ void removeRoot() {
     }
 }
 
+// At a normal exit: once a signal has come, the watcher ends the process by
+// it; an exit that the interrupted run reached first waits for that, so the
+// process never ends as if it had finished.
+void atExit() {
+    if (interrupted)
+        for (;;) ::pause();
+    removeRoot();
+}
+
 void onSignal(int sig) {
+    interrupted = true;
     const unsigned char n = static_cast<unsigned char>(sig);
     const int saved = errno;
     [[maybe_unused]] ssize_t w = ::write(wakeUp[1], &n, 1);
@@ -65,7 +79,7 @@ void keepScratchInOneFolder(const char* name) {
     }
     root = pattern;
     ::setenv("TMPDIR", root.c_str(), 1);
-    std::atexit(removeRoot);
+    std::atexit(atExit);
     std::thread(watch).detach();
     struct sigaction sa {};
     sa.sa_handler = onSignal;
