@@ -23,8 +23,16 @@ namespace corvane {
 namespace {
 
 // Collapses white-space runs to one blank and drops the caret that points at
-// the column, so that an error reads the same wherever it stands.
-std::string plainMessage(std::string_view s) { return foldBlanks(s, "^"); }
+// the column, so that an error reads the same wherever it stands. The caret
+// stands alone, with a blank or the end after it; a parent prefix of a name
+// ("^^MCHK.DCFE", "Store (^FOO, Local0)") is always followed by a name or
+// another prefix, and stays.
+std::string plainMessage(std::string_view s) {
+    std::string t(s);
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] == '^' && (i + 1 == t.size() || std::isspace(static_cast<unsigned char>(t[i + 1])))) t[i] = ' ';
+    return foldBlanks(t);
+}
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -53,6 +61,8 @@ void readErrorLine(std::string_view line, CompileJudgement::Error& e, size_t& ca
     size_t dash = line.find(" - ", d);
     std::string_view rest = dash == std::string_view::npos ? line.substr(d) : line.substr(dash + 3);
     size_t at = line.find('^', d);
+    while (at != std::string_view::npos && at + 1 < line.size() && !std::isspace(static_cast<unsigned char>(line[at + 1])))
+        at = line.find('^', at + 1);
     caret = at;
     std::string message = plainMessage(rest);
     // A trailing parenthesised part names the object: "Object does not exist (BAR_)".

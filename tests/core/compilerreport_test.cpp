@@ -84,6 +84,13 @@ TEST(CompilerReport, OddErrorLines) {
          6126, 4, 0, "", "syntax error, unexpected PARSEOP_NAMESEG, expecting ',' or ')'"},
         {"another file's line before it", "other.dsl 9: Foo\nError 6084 - ^ Object does not exist (FOO_)\n", 6084, 0, 0,
          "FOO_", "Object does not exist"},
+        // A parent prefix is part of the name, never the column's caret.
+        {"parent prefixes after a late caret",
+         "dsdt.dsl   6010:     Or (DerefOf (Index (CDCT, ^^MCHK.DCFE)), PARM, PARM)\n"
+         "Error    6163 - Object is created temporarily in another method and cannot be accessed ^  (^^MCHK.DCFE)\n",
+         6163, 6010, 0, "^^MCHK.DCFE", "Object is created temporarily in another method and cannot be accessed"},
+        {"a parent prefix after the caret", "dsdt.dsl  5: Return (^FOO)\nError    6084 -         ^ Object does not exist (^FOO)\n",
+         6084, 5, 12, "^FOO", "Object does not exist"},
         {"CR LF line ends", "dsdt.dsl  2:  Return (BAR)\r\nError    6084 -      ^ Object does not exist (BAR_)\r\n", 6084, 2,
          9, "BAR_", "Object does not exist"},
     };
@@ -99,6 +106,10 @@ TEST(CompilerReport, OddErrorLines) {
         EXPECT_EQ(e.object, c.object) << c.what;
         EXPECT_EQ(e.message, c.message) << c.what;
     }
+    // The quoted line keeps its prefixes too.
+    const CompileJudgement j = judgeReport(cases[5].report, 255, "dsdt.dsl");
+    EXPECT_EQ(j.list.at(0).source, "Return (^FOO)");
+    EXPECT_NE(j.list.at(0).shown.find("[line 5: Return (^FOO)]"), std::string::npos) << j.list.at(0).shown;
 }
 
 TEST(CompilerReport, CapAndSyntaxStop) {
