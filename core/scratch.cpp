@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -22,9 +21,7 @@ namespace {
 std::string root;     // the process's folder; empty when none was made
 std::string before;   // the temporary folder the process was given
 int wakeUp[2] = {-1, -1};  // the signal handler writes the signal's number here
-// Set by the signal handler: the process is to end by that signal.
-std::atomic<bool> interrupted = false;
-static_assert(std::atomic<bool>::is_always_lock_free);
+volatile sig_atomic_t interrupted = 0;  // a signal came: the watcher ends the process
 
 void removeRoot() {
     if (root.empty()) return;
@@ -36,17 +33,8 @@ void removeRoot() {
     }
 }
 
-// At a normal exit: once a signal has come, the watcher ends the process by
-// it; an exit that the interrupted run reached first waits for that, so the
-// process never ends as if it had finished.
-void atExit() {
-    if (interrupted)
-        for (;;) ::pause();
-    removeRoot();
-}
-
 void onSignal(int sig) {
-    interrupted = true;
+    interrupted = 1;
     const unsigned char n = static_cast<unsigned char>(sig);
     const int saved = errno;
     [[maybe_unused]] ssize_t w = ::write(wakeUp[1], &n, 1);
@@ -63,6 +51,16 @@ void watch() {
     ::signal(n, SIG_DFL);
     ::raise(n);
     ::_exit(128 + n);
+}
+
+// At exit. Once a signal has come, the exit is the watcher's: the programs it
+// stops end the waits of the main thread, which may then reach its own exit
+// before the folder is removed and the signal raised; it waits here instead,
+// so that the process always ends by the signal.
+void atExit() {
+    if (interrupted)
+        for (;;) ::pause();
+    removeRoot();
 }
 
 }  // namespace
