@@ -344,6 +344,7 @@ void compareAnswers(RunState& s) {
             s.outcome.withdrawn = t->outcome.withdrawn;
             s.outcome.repairLog = t->outcome.repairLog;
             s.reportLines = t->reportLines;
+            s.lastReport = t->lastReport;  // its rounds' compile of that text, taken as the compile
             write(s);
             if (!s.ended) compile(s);
             break;
