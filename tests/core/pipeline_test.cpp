@@ -113,7 +113,11 @@ TEST_F(Pipeline, AStageThatThrowsStopsTheRunAndNoLaterStageRuns) {
     ran.clear();
     static constexpr auto always = [](const RunState& s) { return !s.ended; };
     const RunStage stages[] = {
-        {"first", "", always, [](RunState&) { ran.push_back("first"); }},
+        {"first", "", always,
+         [](RunState& s) {
+             ran.push_back("first");
+             s.reportLines.push_back("first ran");
+         }},
         {"second", "", always, [](RunState&) { throw std::runtime_error("disk full"); }},
         {"third", "", always, [](RunState&) { ran.push_back("third"); }},
     };
@@ -125,6 +129,8 @@ TEST_F(Pipeline, AStageThatThrowsStopsTheRunAndNoLaterStageRuns) {
     EXPECT_EQ(o.stage, "second");
     EXPECT_EQ(o.error, "disk full");
     EXPECT_EQ(o.message, "The second stopped: disk full");
+    EXPECT_EQ(o.tablesReport, "first ran\n");  // what the stages before it found is kept
+    EXPECT_EQ(o.exitStatus(), 2);
 }
 
 }  // namespace
