@@ -80,23 +80,6 @@ std::vector<InterpreterRun> askAll(const std::vector<std::vector<fs::path>>& set
     return out;
 }
 
-// The round trip's table: the disassembly compiled without repairs, or nothing
-// when it does not compile.
-bool compileRoundTrip(const fs::path& compiler, const std::string& text, const QTemporaryDir& dir, fs::path& aml) {
-    if (compiler.empty() || text.empty() || !dir.isValid()) return false;
-    const fs::path folder = fs::path(dir.path().toStdString()) / "roundtrip";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    try {
-        writeFile(WorkingFiles(folder).source(), withLfLineEnds(text));
-    } catch (const FileError&) {
-        return false;
-    }
-    const RunResult r = runProgram(compiler, {WorkingFiles(folder).source().string()}, folder);
-    aml = WorkingFiles(folder).table();
-    return r.exitStatus == 0 && fs::exists(aml);
-}
-
 std::string trimmed(const std::string& l) {
     const size_t a = l.find_first_not_of(' ');
     return a == std::string::npos ? std::string() : l.substr(a);
@@ -148,6 +131,28 @@ std::string queryDescription(const std::string& q) {
 }
 
 }  // namespace
+
+std::optional<fs::path> RoundTrip::table(const fs::path& compiler, const std::string& text,
+                                         const WhileWaiting& waiting) {
+    if (!compiled_) {
+        compiled_ = false;
+        if (compiler.empty() || text.empty()) return std::nullopt;
+        dir_ = std::make_shared<QTemporaryDir>(QDir::tempPath() + "/corvane-roundtrip-XXXXXX");
+        if (!dir_->isValid()) return std::nullopt;
+        const WorkingFiles files(fs::path(dir_->path().toStdString()));
+        try {
+            writeFile(files.source(), withLfLineEnds(text));
+        } catch (const FileError&) {
+            return std::nullopt;
+        }
+        const RunResult r =
+            runProgram(compiler, {files.source().string()}, files.source().parent_path(), kRunLimitSeconds, waiting);
+        aml_ = files.table();
+        compiled_ = r.exitStatus == 0 && fs::exists(aml_);
+    }
+    if (*compiled_) return aml_;
+    return std::nullopt;
+}
 
 namespace {
 
@@ -326,12 +331,16 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         std::string why;
         return !roundTripPattern(d.query, d.firmware, d.now, why);
     });
-    QTemporaryDir dir(QDir::tempPath() + "/corvane-answers-XXXXXX");
-    fs::path rtAml;
     std::optional<InterpreterRun> rt;
-    if (unexplained && compileRoundTrip(input.compiler, input.trace.start, dir, rtAml)) {
-        rt = std::move(askAll({withDsdt(input.firmware, rtAml)}, script, waiting)[0]);
-        ++c.interpreterRuns;
+    const std::shared_ptr<RoundTrip> roundTrip = input.roundTrip ? input.roundTrip : std::make_shared<RoundTrip>();
+    if (unexplained) {
+        if (auto known = roundTrip->runs.find(script); known != roundTrip->runs.end()) {
+            rt = known->second;
+        } else if (const auto rtAml = roundTrip->table(input.compiler, input.trace.start, waiting)) {
+            rt = std::move(askAll({withDsdt(input.firmware, *rtAml)}, script, waiting)[0]);
+            ++c.interpreterRuns;
+            if (rt->problem.empty()) roundTrip->runs[script] = *rt;
+        }
     }
     RepairTrace made;
     const RepairTrace* trace = &input.trace;

@@ -111,11 +111,25 @@ TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
     in.repaired = compile("repaired", trace.end);
     in.compiler = compiler();
     in.trace = trace;
+    in.firmwareRuns = std::make_shared<std::map<std::string, InterpreterRun>>();
+    in.roundTrip = std::make_shared<RoundTrip>();
     const Comparison c = compareWithFirmware(in);
     ASSERT_TRUE(c.done) << c.problem;
     EXPECT_EQ(c.queries, 11);
     EXPECT_EQ(c.same, 9);
     ASSERT_EQ(c.differences.size(), 2u) << comparisonReport(c);
+    // The firmware, the new table and the round trip (asked because no known
+    // rewrite of the round trip explains these answers).
+    EXPECT_EQ(c.interpreterRuns, 3);
+
+    // A later comparison of the same run asks only about its new table: the
+    // firmware's answers and the round trip's are kept, and the differences
+    // are put down to the same repairs.
+    const Comparison again = compareWithFirmware(in);
+    EXPECT_EQ(again.interpreterRuns, 1);
+    ASSERT_EQ(again.differences.size(), 2u) << comparisonReport(again);
+    EXPECT_EQ(again.differences[0].repairs, std::vector<std::string>{"package-count-dropped"});
+    EXPECT_EQ(again.differences[1].repairs, std::vector<std::string>{"io-length-changed"});
 
     const Difference& bst = c.differences[0];
     EXPECT_EQ(bst.path, "\\_SB.BAT0._BST");
