@@ -135,14 +135,18 @@ void guardedCatalogue(RunState& s) {
 void compilerGuidedRepairs(RunState& s) {
     step(s, "compiler-guided repairs", [&s] {
         const auto start = std::chrono::steady_clock::now();
-        ReportRepairOutcome o = repairFromKnownReport(s.request.folders, s.request.iaslbin, s.text, s.lastReport,
-                                                      [&s](int done, int total) { s.progress(done, total); });
+        ReportRepairOutcome o = repairFromReports(
+            s.request.folders, s.request.iaslbin, s.text, s.request.guidedRows, kReportRounds,
+            [&s](int done, int total) { s.progress(done, total); }, s.lastReport, kReportCompileBudget,
+            s.guidedLeftOut);
+        s.guidedApplied = o.applied;
         for (const auto& e : o.applied) {
             s.sink.repaired(e.repair, "line " + std::to_string(e.line));
             if (std::find(s.guidedRepairs.begin(), s.guidedRepairs.end(), e.repair) == s.guidedRepairs.end())
                 s.guidedRepairs.push_back(e.repair);
         }
         s.outcome.repairLog = reportRepairLog(o);
+        s.lastReport = o.last;  // the report on the text as the rounds leave it
         std::string line = "Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
                            std::to_string(o.withdrawnChanges) + " withdrawn, " + std::to_string(o.rounds) +
                            " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start);

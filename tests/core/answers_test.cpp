@@ -9,8 +9,12 @@
 #include "core/answers/comparison.h"
 #include "core/answers/declarations.h"
 #include "core/answers/interpreter.h"
+#include "core/compile/errornumbers.h"
+#include "core/pipeline.h"
+#include "core/reportrepair/catalogue.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "common/test_tables.h"
 #include "repair/pass.h"
 #include "test_folder.h"
 
@@ -84,9 +88,11 @@ TEST_F(Answers, RepairedBatteryPackageAnswersTheSame) {
     const Comparison c = compareWithFirmware(in);
     ASSERT_TRUE(c.done) << c.problem;
     EXPECT_TRUE(c.differences.empty()) << comparisonReport(c);
-    EXPECT_EQ(c.queries, 4);  // two _HID, _BST, _CRS
-    EXPECT_EQ(comparisonReport(c).substr(0, 70),
-              "Compared with the firmware: answers the same to 4 of 4 queries.\nKnown ");
+    // Two _HID, _BST, _CRS, and the seven objects of the namespace.
+    EXPECT_EQ(c.queries, 11);
+    EXPECT_EQ(c.objects, 7);
+    EXPECT_EQ(comparisonReport(c).substr(0, 72),
+              "Compared with the firmware: answers the same to 11 of 11 queries.\nKnown ");
 }
 
 TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
@@ -105,11 +111,25 @@ TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
     in.repaired = compile("repaired", trace.end);
     in.compiler = compiler();
     in.trace = trace;
+    in.firmwareRuns = std::make_shared<std::map<std::string, InterpreterRun>>();
+    in.roundTrip = std::make_shared<RoundTrip>();
     const Comparison c = compareWithFirmware(in);
     ASSERT_TRUE(c.done) << c.problem;
-    EXPECT_EQ(c.queries, 4);
-    EXPECT_EQ(c.same, 2);
+    EXPECT_EQ(c.queries, 11);
+    EXPECT_EQ(c.same, 9);
     ASSERT_EQ(c.differences.size(), 2u) << comparisonReport(c);
+    // The firmware, the new table and the round trip (asked because no known
+    // rewrite of the round trip explains these answers).
+    EXPECT_EQ(c.interpreterRuns, 3);
+
+    // A later comparison of the same run asks only about its new table: the
+    // firmware's answers and the round trip's are kept, and the differences
+    // are put down to the same repairs.
+    const Comparison again = compareWithFirmware(in);
+    EXPECT_EQ(again.interpreterRuns, 1);
+    ASSERT_EQ(again.differences.size(), 2u) << comparisonReport(again);
+    EXPECT_EQ(again.differences[0].repairs, std::vector<std::string>{"package-count-dropped"});
+    EXPECT_EQ(again.differences[1].repairs, std::vector<std::string>{"io-length-changed"});
 
     const Difference& bst = c.differences[0];
     EXPECT_EQ(bst.path, "\\_SB.BAT0._BST");
@@ -128,13 +148,55 @@ TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
     EXPECT_EQ(c.repairsChangingAnswers(), (std::vector<std::string>{"package-count-dropped", "io-length-changed"}));
 
     const std::string report = comparisonReport(c);
-    EXPECT_NE(report.find("Compared with the firmware: answers the same to 2 of 4 queries; 2 answers differ:\n"
+    EXPECT_NE(report.find("Compared with the firmware: answers the same to 9 of 11 queries; 2 answers differ:\n"
                           "  \\_SB.BAT0._BST (battery status)\n"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("      now:      AE_AML_PACKAGE_LIMIT\n      behind it: package-count-dropped\n"),
               std::string::npos)
         << report;
+}
+
+TEST_F(Answers, AnObjectTheRepairsRenamedIsMissedAndAMethodWithTheSameValueIsNot) {
+    // A vendor driver looks its methods up by path: the renamed _VPC is a
+    // difference put down to the repair; _UID as a Method returning the same
+    // value answers the same, and the object is still there.
+    const std::string vendor =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"ANSWERS\", 0x00000001)\n{\n"
+        "    Device (\\_SB.ATKD)\n    {\n"
+        "        Name (_HID, \"ATK0100\")\n"
+        "        Name (_UID, 0x05)\n"
+        "        Method (_VPC, 0, NotSerialized)\n        {\n            Return (0x0F)\n        }\n"
+        "    }\n}\n";
+    RepairTrace trace;
+    trace.start = trace.end = vendor;
+    addStep(trace, "uid-as-method",
+            replaced(trace.end, "Name (_UID, 0x05)", "Method (_UID, 0, NotSerialized)\n        {\n            Return (0x05)\n        }"));
+    addStep(trace, "vpc-renamed", replaced(trace.end, "Method (_VPC, 0", "Method (XVPC, 0"));
+    trace.valid = true;
+
+    ComparisonInput in;
+    in.firmware = {compile("firmware", vendor)};
+    in.repaired = compile("repaired", trace.end);
+    in.compiler = compiler();
+    in.trace = trace;
+    const Comparison c = compareWithFirmware(in);
+    ASSERT_TRUE(c.done) << c.problem;
+    EXPECT_EQ(c.queries, 6);  // _HID, _UID, and the objects ATKD, _HID, _UID, _VPC
+    EXPECT_EQ(c.objects, 4);
+    ASSERT_EQ(c.differences.size(), 1u) << comparisonReport(c);
+    const Difference& d = c.differences[0];
+    EXPECT_EQ(d.path, "object \\_SB.ATKD._VPC");
+    EXPECT_EQ(d.firmware, "Method");
+    EXPECT_EQ(d.now, "no such object");
+    EXPECT_EQ(d.cause, Difference::Cause::Repair);
+    EXPECT_EQ(d.repairs, std::vector<std::string>{"vpc-renamed"});
+    EXPECT_NE(comparisonReport(c).find("answers the same to 5 of 6 queries; 1 answer differs:\n"
+                                       "  object \\_SB.ATKD._VPC (an object of the firmware's namespace)\n"
+                                       "      firmware: Method\n      now:      no such object\n"
+                                       "      behind it: vpc-renamed\n"),
+              std::string::npos)
+        << comparisonReport(c);
 }
 
 TEST_F(Answers, EndlessLoopsAreCutShort) {
@@ -187,7 +249,7 @@ TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAns
 
     RunResult plain = cli({"fix", "--workdir", "plain", aml.string()});
     EXPECT_EQ(plain.exitStatus, 0) << plain.output;
-    EXPECT_NE(plain.output.find("\nCompared with the firmware: answers the same to 1 of 2 queries; 1 answer differs:\n"
+    EXPECT_NE(plain.output.find("\nCompared with the firmware: answers the same to 4 of 5 queries; 1 answer differs:\n"
                                 "  \\_SB.TPM._HID (hardware id the driver is matched by)\n"
                                 "      firmware: AE_OK [String] Length 08 = \"INTC0102\"\n"
                                 "      now:      AE_OK [String] Length 07 = \"INTC010\"\n"
@@ -204,7 +266,7 @@ TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAns
                                                                : std::string("Withdrawn repairs:\n  hid-cut-to-seven: ")),
                   std::string::npos)
             << path << r.output;
-        EXPECT_NE(r.output.find("Compared with the firmware: answers the same to 2 of 2 queries.\n" + limits),
+        EXPECT_NE(r.output.find("Compared with the firmware: answers the same to 5 of 5 queries.\n" + limits),
                   std::string::npos)
             << path << r.output;
         EXPECT_NE(r.output.find("Comparison with the firmware: "), std::string::npos) << path << r.output;
@@ -218,6 +280,60 @@ TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAns
                                  "firmware table to compare with.\n"),
               std::string::npos)
         << source.output;
+}
+
+// A compiler-guided repair that changes the value of the reserved name the
+// compiler names, offered before the row that turns the Name into a Method
+// returning the same value.
+std::vector<reportrepair::Change> statusAsNumber(const reportrepair::Place& p) {
+    const std::string_view line = p.lines.text(p.error.line);
+    const size_t at = line.find("\"abc\"");
+    if (at == std::string_view::npos) return {};
+    return {{p.lines.start(p.error.line) + at, 5, "0x0F"}};
+}
+
+const reportrepair::Row kGuidedRows[] = {
+    {iaslerror::kReservedType, "status-as-number", "Writes the status string as a number", statusAsNumber},
+    {iaslerror::kReservedType, "reserved-type-as-method", "Returns the value from a method",
+     reportrepair::valueAsMethod},
+};
+
+TEST_F(Answers, TheThoroughPathWithdrawsACompilerGuidedRepairThatChangesAnAnswer) {
+    // The firmware's status is a string, which the compiler refuses (the
+    // interpreter reads it as 0); the number changes the answer and is
+    // withdrawn with it as the reason, the Method returning the same string
+    // answers the same and stays.
+    std::string report;
+    const std::string table = testtables::compiledTable(
+        dir, "firmware",
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"GUIDED\", 0x00000001)\n{\n"
+        "    Device (\\_SB.DEV0)\n    {\n        Name (_ADR, Zero)\n        Name (_STA, \"abc\")\n    }\n}\n",
+        true, &report);
+    ASSERT_FALSE(table.empty()) << report;
+    writeFile(dir / "machine.aml", table);
+
+    RunRequest r;
+    r.input = dir / "machine.aml";
+    r.mode = RepairMode::Thorough;
+    r.folders = Folders{testfolder::kResources, dir / "work"};
+    r.iaslbin = "iasl64";
+    r.guidedRows = kGuidedRows;
+    RunSink sink;
+    const RunOutcome o = runPipeline(r, sink);
+    ASSERT_EQ(o.end, RunOutcome::End::Compiled) << o.windowReport();
+    EXPECT_NE(o.source.find("        Method (_STA, 0, NotSerialized)\n        {\n            Store (\"abc\", Local0)\n"
+                            "            Return (Local0)\n        }\n"),
+              std::string::npos)
+        << o.source;
+    EXPECT_NE(o.repairLog.find("Withdrawn repairs read from the report:\n"
+                               "  status-as-number: changes \\_SB.DEV0._STA: firmware AE_OK [Integer] = 0000000000000000, "
+                               "now AE_OK [Integer] = 000000000000000F\n"
+                               "      -         Name (_STA, \"abc\")\n"
+                               "      +         Name (_STA, 0x0F)\n"),
+              std::string::npos)
+        << o.repairLog;
+    EXPECT_NE(o.answers.find("Compared with the firmware: answers the same to "), std::string::npos) << o.answers;
+    EXPECT_EQ(o.answers.find("differ"), std::string::npos) << o.answers;
 }
 
 TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
@@ -273,6 +389,14 @@ TEST(RoundTripPatterns, KnownRewritesOfTheRoundTripAndNothingElse) {
          "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00",
          "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00 00 00 00 00",
          true},
+        {"_PLD whose vertical position has no name (3) becomes 0", "_PLD",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 E1 1C 00 00 00 00 00 00",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 21 1C 00 00 00 00 00 00 00 00 00 00",
+         true},
+        {"_PLD whose named vertical position (1) changes", "_PLD",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 61 1C 00 00 00 00 00 00",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 21 1C 00 00 00 00 00 00 00 00 00 00",
+         false},
         {"_PLD that changes its bytes", "_PLD",
          "AE_OK\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00",
          "AE_OK\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 04 00 00 00 00 00 00 00", false},
@@ -282,6 +406,10 @@ TEST(RoundTripPatterns, KnownRewritesOfTheRoundTripAndNothingElse) {
         {"an IO length beside it is no round trip", "_CRS",
          "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 01 8E 01 00 01 79 00",
          "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 00 8E 01 00 02 79 00", false},
+        {"DMA flag bits 3, 4 and 7 become 0", "_CRS", "AE_OK\n  [Buffer] Length 08 = 2A 10 12 2A 01 FA 79 00",
+         "AE_OK\n  [Buffer] Length 08 = 2A 10 02 2A 01 62 79 00", true},
+        {"a DMA channel speed that changes", "_CRS", "AE_OK\n  [Buffer] Length 05 = 2A 10 12 79 00",
+         "AE_OK\n  [Buffer] Length 05 = 2A 10 22 79 00", false},
         {"a status", "_STA", "AE_OK\n  [Integer] = 000000000000000F", "AE_NOT_FOUND", false},
     };
     for (const auto& c : cases) {
