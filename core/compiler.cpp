@@ -2,6 +2,7 @@
 #include "core/compiler.h"
 
 #include "core/acpitable.h"
+#include "core/compile/compilerreport.h"
 #include "core/layout.h"
 #include "core/workfiles.h"
 #include "repair/engine.h"
@@ -65,9 +66,11 @@ std::string compiledTableProblem(const Folders& f) {
 
 }  // namespace
 
-CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
-                                  const WhileWaiting& waiting) {
-    RunResult r = compileDsl(f, iaslbin, waiting);
+namespace {
+
+// `Compile` after the compiler's run `r` on dsdt.dsl.
+CompileOutcome afterCompile(const Folders& f, const std::string& iaslbin, std::string& dsdtcode, const RunResult& r,
+                            const WhileWaiting& waiting) {
     if (r.exitStatus != 0) return failure(f, r);
     if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
@@ -92,6 +95,28 @@ CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, 
         }
     }
     return o;
+}
+
+}  // namespace
+
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const WhileWaiting& waiting) {
+    return afterCompile(f, iaslbin, dsdtcode, compileDsl(f, iaslbin, waiting), waiting);
+}
+
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const CompileRun& known, const WhileWaiting& waiting) {
+    if (known.exitStatus == 0) {
+        try {
+            writeFile(f.files().table(), known.table);
+        } catch (const FileError&) {
+            // The working folder cannot take it: the compiler's own run says why.
+            return compileWorkingText(f, iaslbin, dsdtcode, waiting);
+        }
+    } else {
+        removeFile(f.files().table());
+    }
+    return afterCompile(f, iaslbin, dsdtcode, RunResult{known.exitStatus, known.output}, waiting);
 }
 
 CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {

@@ -38,6 +38,13 @@ RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::pa
 CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
                                   const WhileWaiting& waiting = {});
 
+// The same for dsdt.dsl holding exactly the text of `known`, a compile made in
+// a folder of its own under the same file name: its report and table are
+// taken as this compile's, and the compiler does not run again.
+struct CompileRun;
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const CompileRun& known, const WhileWaiting& waiting = {});
+
 // `Compilehack`: like compileWorkingText, but the working text is never reloaded.
 CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting = {});
 

@@ -177,11 +177,23 @@ void write(RunState& s) {
     }
 }
 
+// The compile the repair stages already made of the text as written, when
+// it can stand for the final one: same compiler, same text, and a source with
+// nothing that reads other files beside it.
+const CompileRun* knownCompile(const RunState& s) {
+    if (!thorough(s) || !s.request.reloadText || !s.lastReport || !s.lastReport->run) return nullptr;
+    if (s.tables.kind == MachineTables::Kind::Source) return nullptr;
+    if (s.lastReport->run->digest != textDigest(withLfLineEnds(s.text))) return nullptr;
+    return s.lastReport->run.get();
+}
+
 void compile(RunState& s) {
     s.outcome.source = s.text;
     s.progress(0, 0);
-    s.compile = s.request.reloadText ? compileWorkingText(s.request.folders, s.request.iaslbin, s.text)
-                                     : compileHacked(s.request.folders, s.request.iaslbin);
+    const CompileRun* known = knownCompile(s);
+    s.compile = !s.request.reloadText ? compileHacked(s.request.folders, s.request.iaslbin)
+                : known               ? compileWorkingText(s.request.folders, s.request.iaslbin, s.text, *known)
+                                      : compileWorkingText(s.request.folders, s.request.iaslbin, s.text);
     s.outcome.end = s.compile.success ? RunOutcome::End::Compiled : RunOutcome::End::NotCompiled;
     s.outcome.compileReport = s.compile.report;
     s.outcome.notice = s.compile.notice;
@@ -332,6 +344,7 @@ void compareAnswers(RunState& s) {
             s.outcome.withdrawn = t->outcome.withdrawn;
             s.outcome.repairLog = t->outcome.repairLog;
             s.reportLines = t->reportLines;
+            s.lastReport = t->lastReport;  // its rounds' compile of that text, taken as the compile
             write(s);
             if (!s.ended) compile(s);
             break;
