@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -45,8 +46,11 @@ std::string read(const std::string& out, bool compiled, PathFigures& f) {
     ++f.compiled;
     std::istringstream in(out);
     std::string line, shown, seconds;
-    bool repairDiff = false;
+    bool repairDiff = false, object = false;
     while (std::getline(in, line)) {
+        // A difference's first line: an object of the namespace, or an answer.
+        if (line.rfind("  \\", 0) == 0 || line.rfind("  load ", 0) == 0) object = false;
+        if (line.rfind("  object ", 0) == 0) object = true;
         int same = 0, of = 0;
         if (std::sscanf(line.c_str(), "Compared with the firmware: answers the same to %d of %d", &same, &of) == 2) {
             ++f.compared;
@@ -61,8 +65,11 @@ std::string read(const std::string& out, bool compiled, PathFigures& f) {
                 cause = "round trip";
             } else {
                 repairDiff = true;
+                // Compiler-guided changes are counted by their row.
+                static const std::regex place(", line [0-9]+ \\(round [0-9]+\\)");
+                cause = std::regex_replace(cause, place, "");
             }
-            ++f.causes[cause];
+            ++f.causes[object ? "[object] " + cause : cause];
         }
         double s = 0;
         int runs = 0;

@@ -126,6 +126,7 @@ std::string queryDescription(const std::string& q) {
     for (const Query& row : queries())
         if (q == row.name) return row.description;
     if (q == "_INI") return "run while the tables load";
+    if (q == kObjectQuery) return "an object of the firmware's namespace";
     return "";
 }
 
@@ -301,11 +302,16 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
     for (const auto& key : keys) {
         auto f = fw.answers.find(key);
         auto n = now.answers.find(key);
+        // The namespace's objects: each of the firmware's is asked whether the
+        // table still has it, of any type (a Name may become a Method).
+        const bool object = (f != fw.answers.end() ? f->second : n->second).query == kObjectQuery;
+        if (object && f == fw.answers.end()) continue;
         // A call the table cannot answer at a path it lacks is no answer either side.
         const std::string fv = f == fw.answers.end() ? kAbsent : f->second.value;
         const std::string nv = n == now.answers.end() ? kAbsent : n->second.value;
         ++c.queries;
-        if (fv == nv) {
+        if (object) ++c.objects;
+        if (fv == nv || (object && n != now.answers.end())) {
             ++c.same;
             continue;
         }
@@ -370,7 +376,8 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         d.cause = Difference::Cause::Repair;
         if (repairTrace().valid) {
             std::string p = d.path;
-            if (p.compare(0, 5, "load ") == 0) p = p.substr(5);
+            for (const std::string& prefix : {std::string("load "), std::string(kObjectQuery) + " "})
+                if (p.compare(0, prefix.size(), prefix) == 0) p = p.substr(prefix.size());
             if (const size_t sp = p.find(' '); sp != std::string::npos) p.resize(sp);
             for (const TraceStep* st : stepsBehind(*trace, p)) {
                 d.repairs.push_back(st->repair);
@@ -434,6 +441,8 @@ std::string comparisonDetail(const Comparison& c) {
         std::snprintf(buf, sizeof buf, "Comparison with the firmware: %d interpreter runs, %.1f s\n",
                       c.interpreterRunsInAll, c.secondsInAll);
         out += buf;
+        out += "Of the " + std::to_string(c.queries) + " queries, " + std::to_string(c.objects) +
+               " ask whether an object of the firmware's namespace is still there.\n";
     }
     return out;
 }

@@ -73,6 +73,7 @@ struct Comparison {
     bool done = false;          // the interpreter answered for both table sets
     std::string problem;        // why not, or what was cut short
     int queries = 0;            // answers compared
+    int objects = 0;            // of them, the firmware's objects looked for in the new namespace
     int same = 0;
     std::vector<Difference> differences;
     int interpreterRuns = 0;
