@@ -16,6 +16,7 @@ inline constexpr int kGranularityWithFixedWindow = 6047; // "Granularity must be
 inline constexpr int kLengthBeyondWindow = 6049;         // "Length is larger than Min/Max window"
 inline constexpr int kLengthNotWindow = 6050;            // "Length is not equal to fixed Min/Max window"
 inline constexpr int kMinAboveMax = 6051;                // "Address Min is greater than Address Max"
+inline constexpr int kInvalidType = 6058;                // "Invalid type": an operand of a type the operator refuses
 inline constexpr int kIdAsterisk = 6061;                 // an id string with a leading asterisk
 inline constexpr int kNoReturnValue = 6080;              // "Called method returns no value"
 inline constexpr int kObjectDoesNotExist = 6084;         // "Object does not exist"

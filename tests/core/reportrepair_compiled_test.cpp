@@ -96,12 +96,20 @@ TEST_F(CompiledFixtures, ObjectsMovedOutOfAMethodOrAScope) {
                                   "            OperationRegion (RPXX, PCI_Config, Zero, 0x50)\n"
                                   "            Field (RPXX, WordAcc, NoLock, Preserve)\n            {\n"
                                   "                VDID,   32\n            }\n        }\n    }\n}\n";
+    // The same scope under a test of its own object: the DSDT loads before any
+    // table that could define it, so the block never runs.
+    const std::string conditional = "    If (CondRefOf (\\_SB.PCI0.GPPV))\n    {\n";
+    const std::string reader = "\n    Method (RVID, 0, NotSerialized)\n    {\n        Return (\\_SB.PCI0.GPPV.VDID)\n    }\n}\n";
     const Fixture fixtures[] = {
         {"constant region of a recursive method, beside a sibling of the same names", 6152, kHead + handler,
          kHead + lifted},
         {"region at an argument's address stays in its method", 6152, kHead + atArgument, kHead + atArgument},
         {"scope on an External object, declared by paths", 6148, kHead + external + scoped, kHead + external + byPath},
         {"scope holding fields stays", 6148, kHead + external + withField, kHead + external + withField},
+        {"scope holding fields under a test of its own object: its objects declared External", 6148,
+         kHead + external.substr(0, external.rfind("    If")) + conditional + withField.substr(0, withField.size() - 2) + reader,
+         kHead + external.substr(0, external.rfind("    If")) +
+             "    External (\\_SB.PCI0.GPPV.RPXX, OpRegionObj)\n    External (\\_SB.PCI0.GPPV.VDID, FieldUnitObj)\n" + reader},
     };
     for (const Fixture& f : fixtures) check(f);
 }
@@ -142,6 +150,34 @@ TEST_F(CompiledFixtures, ReservedNamesTheCompilerChecksMoreStrictly) {
          kHead + cpu +
              "            Method (_UID, 0, NotSerialized)\n            {\n                Store (\"SCK0-CP00\", Local0)\n"
              "                Return (Local0)\n            }\n        }\n    }\n}\n"},
+    };
+    for (const Fixture& f : fixtures) check(f);
+}
+
+TEST_F(CompiledFixtures, StoresTheInterpreterReadsAsTheBytesSay) {
+    // The method stops at the Store under the interpreter, either way.
+    const std::string device = "    Device (WIDR)\n    {\n        Name (AVBL, One)\n"
+                               "        Method (PSOC, 0, NotSerialized)\n        {\n"
+                               "            If (LEqual (AVBL, One))\n            {\n";
+    const std::string tail = "                Return (Local1)\n            }\n\n            Return (Zero)\n        }\n    }\n}\n";
+    // A Store into the result of a method on no table.
+    const std::string cap = "    Method (SPPC, 1, NotSerialized)\n    {\n        CreateByteField (Arg0, Zero, PCAP)\n";
+    const std::string capTail = "        Notify (\\_PR.CPU0, 0x80)\n        Return (PCAP)\n    }\n}\n";
+    const std::string cpu = "    External (\\_PR_.CPU0, DeviceObj)\n";
+    const Fixture fixtures[] = {
+        {"a device as a Store's source, read through a reference", 6058,
+         kHead + device + "                Store (WIDR, Local1)\n" + tail,
+         kHead + device + "                Store (DerefOf (RefOf (WIDR)), Local1)\n" + tail},
+        {"a method on no table, declared of unknown type and its calls written as its name", 6058,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, MethodObj)    // 0 Arguments\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC ())\n        Store (\\_PR.CPU0._PPC (), Local0)\n" + capTail,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, UnknownObj)\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC)\n        Store (\\_PR.CPU0._PPC, Local0)\n" + capTail},
+        {"a method on no table that takes arguments stays", 6058,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, MethodObj)    // 1 Arguments\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC ())\n" + capTail,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, MethodObj)    // 1 Arguments\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC ())\n" + capTail},
     };
     for (const Fixture& f : fixtures) check(f);
 }
