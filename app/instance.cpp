@@ -18,6 +18,7 @@
 #include <cerrno>
 
 #include "core/folders.h"
+#include "core/scratch.h"
 
 namespace corvane {
 
@@ -39,7 +40,8 @@ bool privateFolder(const QByteArray& folder) {
 QString privateSocketFolder() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && privateFolder(runtime)) return QFile::decodeName(runtime);
-    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/corvane-" + QByteArray::number(::getuid());
+    // Outside the process's own scratch folder: a second launch must find it.
+    const QByteArray own = QByteArray::fromStdString(usersTemporaryFolder()) + "/corvane-" + QByteArray::number(::getuid());
     if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) return {};
     struct stat st {};
     // A folder of ours left open by a mask or by hand is closed again; one of

@@ -13,6 +13,7 @@
 #include "widgets/identity.h"
 #include "app/instance.h"
 #include "app/window1.h"
+#include "core/scratch.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ int printHelpOrVersion(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (asksForHelpOrVersion(argc, argv)) return printHelpOrVersion(argc, argv);
+    // The runs' scratch folders (copies of the machine's tables among them)
+    // go into one folder of this process's, removed when it quits or is
+    // stopped; before any thread starts.
+    corvane::keepScratchInOneFolder("corvane");
     QApplication app(argc, argv);
     corvane::nameProgram();
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersion));

@@ -142,7 +142,7 @@ void Compilation::setTable(const std::string& compiled) {
 void Compilation::saveTable_Action() {
     if (table.empty()) return;
     corvane::saveWithDialog(this, QStringLiteral("Save table"), QString::fromLatin1(corvane::WorkingFiles::kTable),
-                            QStringLiteral("Compiled ACPI table (*.aml)"), bytes(table));
+                            QStringLiteral("Compiled ACPI table (*.aml)"), bytes(table), inputs);
 }
 
 void Compilation::saveOverride_Action() {
@@ -155,7 +155,7 @@ void Compilation::saveOverride_Action() {
         return;
     }
     corvane::saveWithDialog(this, QStringLiteral("Save override archive"), QStringLiteral("acpi_override.cpio"),
-                            QStringLiteral("cpio archive (*.cpio)"), bytes(archive));
+                            QStringLiteral("cpio archive (*.cpio)"), bytes(archive), inputs);
 }
 
 void Compilation::BevelButton1_Action() {
@@ -248,7 +248,7 @@ void Nocompilation::setRepairable(bool can) {
 void Nocompilation::saveSource_Action() {
     if (source.empty()) return;
     corvane::saveWithDialog(this, QStringLiteral("Save source"), QString::fromLatin1(corvane::WorkingFiles::kSource),
-                            QStringLiteral("ASL source (*.dsl)"), bytes(corvane::withLfLineEnds(source)));
+                            QStringLiteral("ASL source (*.dsl)"), bytes(corvane::withLfLineEnds(source)), inputs);
 }
 
 void Nocompilation::BevelButton1_Action() {

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "widgets/backdrop.h"
 
@@ -53,6 +55,8 @@ public:
     void setReport(const std::string& report);
     // The compiled table the report is about (empty: none to save).
     void setTable(const std::string& compiled);
+    // The files the run read: the save buttons never replace one.
+    void setInputs(std::vector<std::filesystem::path> files) { inputs = std::move(files); }
 
     ReportArea* data = nullptr;
     QLabel* StaticText1 = nullptr;
@@ -76,6 +80,7 @@ signals:
 
 private:
     std::string table;
+    std::vector<std::filesystem::path> inputs;
     int run_ = 0;
     bool latest = true;
 };
@@ -96,6 +101,8 @@ public:
     // Whether the untouched input can be repaired again (not when it could not
     // be disassembled).
     void setRepairable(bool repairable);
+    // The files the run read: the save button never replaces one.
+    void setInputs(std::vector<std::filesystem::path> files) { inputs = std::move(files); }
 
     ReportArea* data = nullptr;
     QLabel* StaticText1 = nullptr;
@@ -123,5 +130,6 @@ private:
     bool latest = true;
     bool repairable = true;
     std::string source;
+    std::vector<std::filesystem::path> inputs;
     int run_ = 0;
 };

@@ -377,6 +377,7 @@ void Window1::runEnded(const RunOutcome& o) {
         if (compilation && compilation->run() == verdictRun) compilation->setLatest(true);
         if (nocompilation && nocompilation->run() == verdictRun) nocompilation->setLatest(true);
     }
+    if (o.end != End::Refused && !o.inputs.empty()) inputsRead = o.inputs;
     switch (o.end) {
         case End::Refused:
             restoreGetButton();
@@ -441,6 +442,7 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         }
         compilation->setReport(report);
         compilation->setTable(table);
+        compilation->setInputs(inputsRead);
         compilation->setRun(runNumber);
         compilation->show();
         compilation->raise();
@@ -452,6 +454,7 @@ void Window1::showCompileResult(bool success, const std::string& report, const s
         }
         nocompilation->setReport(report);
         nocompilation->setSource(source);
+        nocompilation->setInputs(inputsRead);
         nocompilation->setRepairable(repairable);
         nocompilation->setRun(runNumber);
         nocompilation->show();

@@ -172,6 +172,10 @@ private:
     Origin origin = Origin::File;
     int runNumber = 0;   // the latest run; result windows name the run they report
     int verdictRun = 0;  // the run whose files the working folder holds
+    // The files read by the latest run that read the user's tables (a repair
+    // of the untouched copy, or a compile of the working text, carries on
+    // from them): the result windows' save buttons never replace one.
+    std::vector<corvane::fs::path> inputsRead;
     QString stageLine, progressLine;
     bool opened = false;
 };

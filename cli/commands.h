@@ -24,6 +24,11 @@ void printCompileReport(std::ostream& out, const corvane::CompileOutcome& o);
 // holds it; false, with the reason on standard error, when the folder cannot
 // serve a run (it cannot be created or written).
 bool holdWorkingFolder(corvane::WorkingFolderLock& lock);
+// Ends a run's hold on the working folder once its verdict is out: what the
+// run printed is flushed first, so a run waiting for the folder starts only
+// after the verdict can be read, even when standard output is a file or pipe.
+// Returns `status`, the run's exit status.
+int releaseWorkingFolder(corvane::WorkingFolderLock& lock, int status);
 
 // corvane-cli hack ...
 int cmdHack(std::vector<std::string> args);

@@ -109,5 +109,5 @@ int cmdHack(std::vector<std::string> args) {
     CompileOutcome o = compileHacked(f, iaslbin);
     printCompileReport(info, o);
     info << (o.success ? "Compiled: " : "Did not compile: ") << shownName(f.working) << "\n";
-    return o.success ? 0 : 1;
+    return releaseWorkingFolder(lock, o.success ? 0 : 1);
 }

@@ -1,7 +1,6 @@
 // The working folder's lock for the commands that run the compiler: a second
-// run on the same folder waits for the first and says so. While a run holds
-// the folder, what it prints goes out at once: its verdict is out before the
-// next run on the folder starts, even when standard output is a file.
+// run on the same folder waits for the first and says so, and starts only
+// once the first's verdict is out.
 #include <iostream>
 
 #include "cli/commands.h"
@@ -12,10 +11,14 @@ bool holdWorkingFolder(corvane::WorkingFolderLock& lock) {
         std::cerr << "corvane-cli: another run is using the working folder; waiting for it to finish...\n";
         held = lock.lock();
     }
-    if (held) {
-        std::cout << std::unitbuf;
-        return true;
-    }
+    if (held) return true;
     std::cerr << "corvane-cli: " << lock.problem() << "\n";
     return false;
+}
+
+int releaseWorkingFolder(corvane::WorkingFolderLock& lock, int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    lock.unlock();
+    return status;
 }

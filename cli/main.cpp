@@ -241,7 +241,7 @@ int cmdFix(std::vector<std::string> args) {
     if (overrideArchivePath) r.archiveOutput = *overrideArchivePath;
     TerminalSink sink;
     const RunOutcome o = runPipeline(r, sink);
-    return printOutcome(r, o, a.isSet("log"), TakeHome{output, overrideArchivePath});
+    return releaseWorkingFolder(lock, printOutcome(r, o, a.isSet("log"), TakeHome{output, overrideArchivePath}));
 }
 
 int cmdRules() {

@@ -83,6 +83,7 @@ void check(RunState& s) {
     const std::vector<fs::path> inputs = r.from == From::File       ? inputFiles(r.input)
                                          : r.from == From::Firmware ? firmwareInputFiles(r.input)
                                                                     : std::vector<fs::path>{};
+    s.outcome.inputs = inputs;
     if (std::string why = outputProblem(outputs, inputs, r.folders.working); !why.empty())
         return s.end(RunOutcome::End::Refused, why);
 }

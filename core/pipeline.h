@@ -78,6 +78,9 @@ struct RunOutcome {
     std::string repairLog;                   // the compiler-guided repairs, line by line
     std::string repairFailure;               // the thorough path stopped before a compile: why
     std::vector<std::string> notes;          // about the input (kept as, skipped, ...)
+    // Every file the run read (the table, the SSDTs beside it or in its
+    // folder, the firmware's files): a result saved later must replace none.
+    std::vector<fs::path> inputs;
     // Compiled: how the new table's answers compare with the firmware's (the
     // report's closing text), and every difference in full (for --log).
     std::string answers;

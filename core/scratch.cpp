@@ -19,6 +19,7 @@ namespace corvane {
 namespace {
 
 std::string root;     // the process's folder; empty when none was made
+std::string before;   // the temporary folder the process was given
 int wakeUp[2] = {-1, -1};  // the signal handler writes the signal's number here
 
 void removeRoot() {
@@ -64,6 +65,7 @@ void keepScratchInOneFolder(const char* name) {
         return;
     }
     root = pattern;
+    before = temp.string();
     ::setenv("TMPDIR", root.c_str(), 1);
     std::atexit(removeRoot);
     std::thread(watch).detach();
@@ -72,6 +74,22 @@ void keepScratchInOneFolder(const char* name) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+std::string usersTemporaryFolder() {
+    if (!before.empty()) return before;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    return ec ? std::string("/tmp") : temp.string();
+}
+
+void withUsersTemporaryFolder(const std::function<void()>& start) {
+    if (root.empty()) return start();
+    // TMPDIR is replaced, never removed, so that a thread reading it meanwhile
+    // always finds a value.
+    ::setenv("TMPDIR", before.c_str(), 1);
+    start();
+    ::setenv("TMPDIR", root.c_str(), 1);
 }
 
 }  // namespace corvane

@@ -31,7 +31,8 @@ UntouchedSource loadUntouchedSource(const Folders& f, const std::string& iaslbin
         const fs::path dir = QFile::encodeName(scratch.path()).toStdString();
         const WorkingFiles scratchFiles(dir);
         fs::copy_file(f.files().untouchedTable(), scratchFiles.table());
-        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", scratchFiles.table().string()}, dir);
+        RunResult r = runProgram(compilerPath(f, iaslbin), {"-d", scratchFiles.table().string()}, dir,
+                                 disassemblerSeconds(std::size_t(fs::file_size(scratchFiles.table()))));
         if (r.exitStatus != 0 || !fs::is_regular_file(scratchFiles.source(), ec)) {
             s.error = "The untouched table could not be disassembled again:\n" + r.output;
             return s;

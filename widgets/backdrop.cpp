@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "core/folders.h"
+#include "core/scratch.h"
 
 static void registerPictures() {
     // The pictures are linked from a static library: register them explicitly.
@@ -46,10 +47,22 @@ Qt::WindowFlags documentWindowFlags() {
            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
+namespace {
+
+// The program that shows the address outlives this one: it gets the user's
+// temporary folder, not this process's scratch folder.
+bool openOutside(const QUrl& address) {
+    bool opened = false;
+    withUsersTemporaryFolder([&] { opened = QDesktopServices::openUrl(address); });
+    return opened;
+}
+
+}  // namespace
+
 void openWorkingFolder(QWidget* parent) {
     const Folders f = Folders::fromExecutable();
     const QString folder = QFile::decodeName(f.working.string().c_str());
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    if (!openOutside(QUrl::fromLocalFile(folder)))
         alert(parent, QStringLiteral("The working folder could not be opened in a file manager. Your files are in:\n") +
                           folder);
 }
@@ -61,7 +74,7 @@ void alert(QWidget* parent, const QString& text) {
 }
 
 void openAddress(QWidget* parent, const QUrl& address) {
-    if (QDesktopServices::openUrl(address)) return;
+    if (openOutside(address)) return;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Corvane"),
                     QStringLiteral("No web browser could be opened. The address is:"), QMessageBox::Ok, parent);
     box.setInformativeText(address.toString());

@@ -44,14 +44,15 @@ QString lastSaveFolder() {
 }
 
 bool saveWithDialog(QWidget* parent, const QString& title, const QString& fileName, const QString& filter,
-                    const QByteArray& bytes) {
+                    const QByteArray& bytes, const std::vector<fs::path>& inputs) {
     const QString suggested = QDir(lastSaveFolder()).filePath(fileName);
     const QString path = chooser() ? chooser()(parent, title, suggested, filter)
                                    : askWithDialog(parent, title, suggested, filter);
     if (path.isEmpty()) return false;
     const fs::path target(QFile::encodeName(path).toStdString());
-    // The working folder's files (the untouched copy among them) belong to the runs.
-    const std::string problem = outputProblem({{"The file", target}}, {}, Folders::fromExecutable().working);
+    // The working folder's files (the untouched copy among them) belong to the
+    // runs; the files the run read are the user's.
+    const std::string problem = outputProblem({{"The file", target}}, inputs, Folders::fromExecutable().working);
     if (!problem.empty()) {
         alert(parent, QString::fromStdString(problem));
         return false;

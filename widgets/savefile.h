@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -26,8 +28,10 @@ void setSaveFileChooser(SaveFileChooser chooser);
 QString lastSaveFolder();
 
 // Asks for a file name and writes `bytes` there. Remembers the folder when the
-// file is written; tells the user when it cannot be. True when written.
+// file is written; tells the user when it cannot be. A file of the working
+// folder, or one of `inputs` (the files the run read), is never replaced: the
+// user is told to choose another name. True when written.
 bool saveWithDialog(QWidget* parent, const QString& title, const QString& fileName, const QString& filter,
-                    const QByteArray& bytes);
+                    const QByteArray& bytes, const std::vector<std::filesystem::path>& inputs = {});
 
 }  // namespace corvane

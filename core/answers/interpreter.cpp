@@ -254,7 +254,10 @@ InterpreterRun readInterpreterOutput(const std::string& output, const std::strin
 
 InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::string& script, int limitSeconds,
                               const WhileWaiting& waiting) {
-    std::vector<std::string> args{"-to", std::to_string(kLoopSeconds)};
+    // -dt: without its allocation tracking the interpreter answers the same,
+    // but a large table no longer takes a time that grows with the square of
+    // its objects (an 840 KB SSDT of processor states: over a minute, then 1 s).
+    std::vector<std::string> args{"-dt", "-to", std::to_string(kLoopSeconds)};
     for (const auto& t : tables) args.push_back(t.string());
     const auto start = std::chrono::steady_clock::now();
     RunResult r = runProgram(interpreterPath(), args, {}, limitSeconds, waiting, &script, kOutputBytes);

@@ -60,7 +60,11 @@ TableBench::Attempt disassembleLeavingOut(TableBench& bench, int slot, const Mac
         if (!name.empty() && name != lastName) culprit = blamedSsdt(name, set, t);
         lastName = name;
         if (!culprit) culprit = firstFailing(bench, slot, set, attempts);
-        if (!culprit) return {};
+        if (!culprit) {  // the search ran out of time
+            TableBench::Attempt spent;
+            spent.timedOut = true;
+            return spent;
+        }
         leftOut.push_back(*culprit);
         set.erase(std::find(set.begin(), set.end(), *culprit));
         if (set.empty()) return {};

@@ -25,7 +25,8 @@ FirstDisassemblies disassembleBoth(TableBench& bench, const MachineTables& t, st
     auto alone = [&] {
         bool told = false;
         try {
-            r.alone = bench.disassemble(1, {}, {});
+            // Whether the DSDT can be read at all is judged by its own limit.
+            r.alone = bench.disassemble(1, {}, {}, TableBench::Limit::OwnOnly);
             told = true;
             aloneRead.set_value(r.alone.ok);
             if (r.alone.ok) r.aloneScore = bench.compile(1, r.alone.text, &r.aloneReport);
@@ -58,7 +59,9 @@ InferredDisassembly chooseFirst(FirstDisassemblies& r, const MachineTables& t, s
         }
     } else if (!t.ssdts.empty()) {
         set.clear();
-        d.notes.push_back("the disassembler failed with every set of SSDTs tried; the DSDT is disassembled alone");
+        d.notes.push_back(r.withTables.timedOut
+                              ? "the disassembler ran out of time with the SSDTs; the DSDT is disassembled alone"
+                              : "the disassembler failed with every set of SSDTs tried; the DSDT is disassembled alone");
     }
     if (!d.leftOut.empty() && !set.empty()) {
         std::string names;
@@ -71,9 +74,9 @@ InferredDisassembly chooseFirst(FirstDisassemblies& r, const MachineTables& t, s
 }  // namespace
 
 MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslbin, const MachineTables& t,
-                                      const std::function<void()>& waiting) {
+                                      const std::function<void()>& waiting, int budgetSeconds) {
     MachineDisassembly d;
-    TableBench bench(f, iaslbin, t);
+    TableBench bench(f, iaslbin, t, budgetSeconds);
     std::vector<size_t> set(t.ssdts.size());
     for (size_t i = 0; i < set.size(); ++i) set[i] = i;
 

@@ -37,9 +37,17 @@ struct MachineDisassembly {
     int compiles = 0;
 };
 
+// The disassemblies of one machine together run at most this long (the DSDT
+// alone, which decides whether the table can be read at all, only to its own
+// limit, beside them): a real machine's need a few seconds in all, even on a
+// loaded computer, while a crafted SSDT could keep every one of them busy
+// until its own limit. Once it is spent the search stops with what it has.
+inline constexpr int kDisassemblyBudgetSeconds = 25;
+
 // `waiting` is called about ten times a second while outside programs run.
 // Throws FileError when no scratch folder can be made.
 MachineDisassembly disassembleMachine(const Folders& f, const std::string& iaslbin, const MachineTables& tables,
-                                      const std::function<void()>& waiting = {});
+                                      const std::function<void()>& waiting = {},
+                                      int budgetSeconds = kDisassemblyBudgetSeconds);
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // Disassemblies and compiles in private folders (see tablebench.h).
 #include "core/tables/tablebench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -10,8 +11,9 @@
 
 namespace corvane {
 
-TableBench::TableBench(const Folders& f, const std::string& iaslbin, const MachineTables& t)
-    : compiler_(f, iaslbin, "the disassembly", "corvane-tables") {
+TableBench::TableBench(const Folders& f, const std::string& iaslbin, const MachineTables& t, int budgetSeconds)
+    : compiler_(f, iaslbin, "the disassembly", "corvane-tables"),
+      budgetEnds_(std::chrono::steady_clock::now() + std::chrono::seconds(budgetSeconds)) {
     dsdtBytes_ = t.dsdt.bytes.size();
     for (size_t slot = 0; slot < PairCompiler::kSlots; ++slot)
         writeFile(WorkingFiles(compiler_.slotFolder(slot)).firmwareCopy(), t.dsdt.bytes);
@@ -24,7 +26,19 @@ TableBench::TableBench(const Folders& f, const std::string& iaslbin, const Machi
 }
 
 TableBench::Attempt TableBench::disassemble(int slot, const std::vector<size_t>& set,
-                                            const std::string& declarations) {
+                                            const std::string& declarations, Limit limit) {
+    size_t bytes = dsdtBytes_;
+    for (size_t i : set) bytes += ssdtBytes_[i];
+    int seconds = disassemblerSeconds(bytes);
+    if (limit == Limit::Budget) {
+        const auto left = std::chrono::ceil<std::chrono::seconds>(budgetEnds_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            Attempt spent;
+            spent.timedOut = true;
+            return spent;
+        }
+        seconds = std::min(seconds, int(left.count()));
+    }
     ++disassemblies_;
     const WorkingFiles s(compiler_.slotFolder(size_t(slot)));
     removeFile(s.source());
@@ -33,15 +47,11 @@ TableBench::Attempt TableBench::disassemble(int slot, const std::vector<size_t>&
         writeFile(s.externals(), declarations);
         args.insert(args.end(), {"-fe", s.externals().string()});
     }
-    size_t bytes = dsdtBytes_;
     if (!set.empty()) {
         args.push_back("-e");
-        for (size_t i : set) {
-            args.push_back(ssdts_[i].string());
-            bytes += ssdtBytes_[i];
-        }
+        for (size_t i : set) args.push_back(ssdts_[i].string());
     }
-    RunResult r = runProgram(compiler_.compiler(), args, s.folder(), disassemblerSeconds(bytes));
+    RunResult r = runProgram(compiler_.compiler(), args, s.folder(), seconds);
     Attempt a;
     a.output = r.output;
     a.timedOut = r.exitStatus == kTimedOut;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,19 +19,29 @@ namespace corvane {
 
 class TableBench {
 public:
-    // Throws FileError when the scratch folders cannot be made.
-    TableBench(const Folders& f, const std::string& iaslbin, const MachineTables& t);
+    // Throws FileError when the scratch folders cannot be made. The
+    // disassemblies share `budgetSeconds` from now: one may not run past it,
+    // and none starts once it is spent (a crafted SSDT or a DSDT of filler
+    // bytes would otherwise keep the disassembler busy for minutes, run after
+    // run).
+    TableBench(const Folders& f, const std::string& iaslbin, const MachineTables& t, int budgetSeconds);
 
     struct Attempt {
         bool ok = false;
-        bool timedOut = false;  // stopped after disassemblerSeconds(): no conflict, the tables are too much for it
+        // Stopped after disassemblerSeconds() or at the end of the budget (or
+        // not started, the budget spent): no conflict, the tables are too much for it.
+        bool timedOut = false;
         std::string text;    // the disassembly
         std::string output;  // the disassembler's report
     };
 
+    // Whether an attempt is held to the budget, or only to its own limit.
+    enum class Limit { Budget, OwnOnly };
+
     // The DSDT disassembled in `slot` with the SSDTs `set` (indices into the
     // tables given) and the `External` lines of `declarations`.
-    Attempt disassemble(int slot, const std::vector<size_t>& set, const std::string& declarations);
+    Attempt disassemble(int slot, const std::vector<size_t>& set, const std::string& declarations,
+                        Limit limit = Limit::Budget);
 
     // The score of `text` compiled in `slot`; `report`, when given, receives
     // the whole report.
@@ -44,6 +55,7 @@ private:
     std::vector<fs::path> ssdts_;
     std::vector<size_t> ssdtBytes_;
     size_t dsdtBytes_ = 0;
+    std::chrono::steady_clock::time_point budgetEnds_;
     std::atomic<int> disassemblies_ = 0;  // two slots count at once
 };
 

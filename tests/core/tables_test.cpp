@@ -149,13 +149,14 @@ protected:
         return aml;
     }
 
-    MachineDisassembly disassemble(std::vector<std::string> ssdts, const std::string& table = dsdt) {
+    MachineDisassembly disassemble(std::vector<std::string> ssdts, const std::string& table = dsdt,
+                                   int budgetSeconds = kDisassemblyBudgetSeconds) {
         MachineTables t;
         t.kind = MachineTables::Kind::TableFile;
         t.dsdt = {"dsdt", table};
         for (size_t i = 0; i < ssdts.size(); ++i) t.ssdts.push_back({"ssdt" + std::to_string(i + 1), ssdts[i]});
         Folders f{kResources, dir / "work"};
-        return disassembleMachine(f, "iasl64", t);
+        return disassembleMachine(f, "iasl64", t, {}, budgetSeconds);
     }
 
     static inline fs::path build;
@@ -226,6 +227,20 @@ TEST_F(Tables, TheDsdtAloneIsTakenWhenTheSsdtsDoNotHelp) {
         EXPECT_NE(std::find(d.notes.begin(), d.notes.end(), c.note), d.notes.end()) << c.what;
         EXPECT_EQ(d.score.syntaxErrors, 0) << c.what << d.text;
     }
+}
+
+// With the time for disassemblies spent, the DSDT alone is still read (its own
+// limit decides whether it can be), but nothing more is started: no SSDTs, no
+// rounds of inference.
+TEST_F(Tables, NoDisassemblyStartsOnceTheTimeIsSpent) {
+    MachineDisassembly d = disassemble({ssdt}, dsdt, 0);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_TRUE(d.used.empty());
+    EXPECT_TRUE(d.declarations.empty());
+    EXPECT_EQ(d.disassemblies, 1);
+    EXPECT_NE(std::find(d.notes.begin(), d.notes.end(),
+                        "the disassembler ran out of time with the SSDTs; the DSDT is disassembled alone"),
+              d.notes.end());
 }
 
 TEST_F(Tables, InputsOfEveryKind) {

@@ -41,10 +41,16 @@ public:
         connect(&timer, &QTimer::timeout, this, [this] { poll(); });
         timer.start();
     }
+    // A box answered by a press still on its way is closed now, so no later test sees it open.
+    ~ModalWatcher() override {
+        for (const QPointer<QMessageBox>& b : handled)
+            if (b && b->isVisible() && b->windowModality() == Qt::NonModal) b->close();
+    }
     QList<SeenDialog> seen;
     QString answer;
 
-private:
+    // Takes a box shown since the last look at once, without waiting for the
+    // next tick: one shown before an event the test waited for is then seen.
     void poll() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
@@ -63,6 +69,8 @@ private:
         if (!press && !box->buttons().isEmpty()) press = box->buttons().first();
         QTimer::singleShot(0, press, [press] { press->click(); });
     }
+
+private:
     QTimer timer;
     QList<QPointer<QMessageBox>> handled;
 };

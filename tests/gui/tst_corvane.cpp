@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 
 #include "app/configwindow.h"
@@ -190,7 +192,9 @@ private slots:
         app->Event_OpenDocument(fixture("gui_bad.dsl"));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
         QVERIFY(w->compilationWindow());
-        QTest::qWait(300);
+        // Once the events pending at the verdict are handled, no second run has started.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!w->isRunning());
         QVERIFY(!w->nocompilationWindow());
         QVERIFY(w->timerdone->isActive());
@@ -309,6 +313,49 @@ private slots:
 
         if (savedRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", savedRuntime);
         if (savedTmp.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", savedTmp);
+    }
+
+    // Stopped while its disassembler hangs, the program stops it, removes its
+    // scratch folder (where the runs and the programs they start keep their
+    // temporary files) and ends by the signal.
+    void aStoppedProgramLeavesNoScratchFolderBehind() {
+        // The program in a bundle of its own, whose compiler tells where it was
+        // told to keep temporary files, then hangs.
+        QTemporaryDir bundle;
+        QDir b(bundle.path());
+        for (const char* folder : {"bin", "Resources", "tmp", "run", "home"}) QVERIFY(b.mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(b.filePath("run")).constData(), 0700), 0);
+        const QString program = b.filePath("bin/corvane"), tmp = b.filePath("tmp"), told = b.filePath("told");
+        // A copy, not a link: the program finds its resources beside itself.
+        QVERIFY(QFile::copy(QStringLiteral(CORVANE_BUNDLE_DIR "/bin/corvane"), program));
+        for (const char* compiler : {"iasl64", "iasl32"}) {
+            const QString path = b.filePath(QStringLiteral("Resources/") + compiler);
+            QVERIFY(writeAll(path, "#!/bin/sh\necho \"$TMPDIR\" > '" + QFile::encodeName(told) + "'\nexec sleep 300\n"));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            QFile::remove(told);
+            QProcess run;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TMPDIR", tmp);
+            env.insert("XDG_RUNTIME_DIR", b.filePath("run"));
+            env.insert("HOME", b.filePath("home"));
+            env.insert("XDG_CONFIG_HOME", b.filePath("home"));
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("CORVANE_APPCAST", feed->url());
+            run.setProcessEnvironment(env);
+            run.start(program, {okTable});
+            QVERIFY(run.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!readAll(told).isEmpty(), 30000);
+            const QString scratch = QString::fromUtf8(readAll(told).trimmed());
+            QVERIFY2(scratch.startsWith(tmp + QStringLiteral("/corvane-%1-").arg(run.processId())), qPrintable(scratch));
+            QVERIFY(QFileInfo(scratch).isDir());
+            ::kill(pid_t(run.processId()), sig);
+            QVERIFY(run.waitForFinished(20000));
+            QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(run.exitCode(), sig);
+            QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
     }
 
     void documentsGoOnlyToAProgramOfTheSameUser() {

@@ -1,5 +1,6 @@
 // The update check against a local feed server, and the About window.
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -30,8 +31,8 @@ private:
         u.CheckForUpdates();
         // A check whose reply is never handled fails the test, whatever dialogs it showed.
         if (done.isEmpty() && !done.wait(5000)) QTest::qFail("the check never finished", __FILE__, __LINE__);
-        // An error box does not hold the check up: give the watcher time to see it.
-        QTest::qWait(100);
+        // An error box does not hold the check up: it is open by the time the check has finished.
+        dialogs.poll();
         return dialogs.seen;
     }
 
@@ -191,9 +192,9 @@ private slots:
             u.TellOfflineOnce = true;
             QSignalSpy done(&u, &UpdateNotification::finished);
             u.CheckForUpdates();
-            if (done.isEmpty()) done.wait(5000);
-            QTest::qWait(100);
-            return dialogs.seen.size();
+            if (done.isEmpty() && !done.wait(5000)) return -1;  // the check never finished
+            dialogs.poll();
+            return int(dialogs.seen.size());
         };
         QCOMPARE(startUpCheck(refusedUrl()), 1);
         QCOMPARE(startUpCheck(refusedUrl()), 0);
@@ -265,11 +266,15 @@ private slots:
         ModalWatcher dialogs;
         UpdateNotification u;
         u.DisplayErrorMessages = false;
+        QSignalSpy done(&u, &UpdateNotification::finished);
         u.CheckForUpdates();
-        QTRY_COMPARE(dialogs.seen.size(), 1);
+        // Finished before the call returned, with no request on its way.
+        QCOMPARE(done.count(), 1);
+        QVERIFY(u.findChildren<QNetworkReply*>().isEmpty());
+        dialogs.poll();
+        QCOMPARE(dialogs.seen.size(), 1);
         QCOMPARE(dialogs.seen[0].text,
                  QStringLiteral("An error occured\n\nPlease make sure that you have entered the AppCast URL."));
-        QTest::qWait(50);
         QCOMPARE(feed.requests, before);
     }
 

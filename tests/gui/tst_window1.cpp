@@ -472,8 +472,9 @@ private slots:
         w->get_Action();
         w->FileOpen_Action();
         checkSucceeded();
-        // Nothing was waiting for its turn.
-        QTest::qWait(300);
+        // Nothing was waiting for its turn: once the events pending at the verdict are handled, no run has started.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!w->isRunning());
         QCOMPARE(asked, 0);
         QVERIFY(!w->nocompilationWindow());
@@ -624,6 +625,7 @@ private slots:
         corvane::writeWorkingText(corvane::Folders::fromExecutable(), w->dsdtcode);
         w->Compile();
         checkFailed();
+        if (QTest::currentTestFailed()) return;
         QPointer<Nocompilation> failed = w->nocompilationWindow();
         QCOMPARE(failed->guard->text(), QStringLiteral("Repair until it compiles"));
         QVERIFY(failed->guard->isEnabled());
@@ -636,6 +638,7 @@ private slots:
         QVERIFY(w->isRunning());
         QVERIFY(failed->guardbar->isVisible());
         checkSucceeded();
+        if (QTest::currentTestFailed()) return;  // no window to read the report from
         const QString report = w->compilationWindow()->data->toPlainText();
         QVERIFY(report.contains(QStringLiteral("Compilation successful")));
         // The thorough path ran: the report names the tables it used and the rounds.
@@ -752,6 +755,45 @@ private slots:
         QCOMPARE(w->nocompilationWindow(), failed.data());
         QVERIFY(!failed->saveSource->isEnabled());
         QVERIFY(!failed->guard->isEnabled());
+        corvane::setSaveFileChooser({});
+    }
+
+    // The files a run read (its table, the SSDTs beside it, any name that
+    // leads to one of them) are never replaced by a save button.
+    void saveButtonsNeverReplaceWhatTheRunRead() {
+        QTemporaryDir machine;
+        const QString dsdt = machine.filePath("DSDT.aml"), ssdt = machine.filePath("SSDT1.aml"),
+                      link = machine.filePath("link.aml"), source = machine.filePath("bad.dsl");
+        QVERIFY(QFile::copy(okTable, dsdt));
+        QVERIFY(writeAll(ssdt, QByteArray::fromStdString(corvane::testtables::tableBytes("SSDT"))));
+        QVERIFY(QFile::link(dsdt, link));
+        QVERIFY(QFile::copy(fixture("gui_bad.dsl"), source));
+        QString answer;
+        corvane::setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+        drop(dsdt);
+        QPointer<Compilation> ok = w->compilationWindow();
+        QVERIFY(ok);
+        drop(source);
+        QPointer<Nocompilation> failed = w->nocompilationWindow();
+        QVERIFY(failed);
+        struct Case {
+            QPushButton* button;
+            QString target;
+        } cases[] = {{ok->saveTable, dsdt}, {ok->saveOverride, ssdt}, {ok->saveTable, link}, {failed->saveSource, source}};
+        for (const Case& c : cases) {
+            const QByteArray before = readAll(c.target);
+            ModalWatcher dialogs;
+            answer = c.target;
+            c.button->click();
+            QCOMPARE(dialogs.seen.size(), 1);
+            QVERIFY2(dialogs.seen[0].text.contains("this run reads; choose another name to write to"),
+                     qPrintable(dialogs.seen[0].text));
+            QCOMPARE(readAll(c.target), before);
+        }
+        // Any other name is written.
+        answer = machine.filePath("fixed.aml");
+        ok->saveTable->click();
+        QVERIFY(readAll(answer).startsWith("DSDT"));
         corvane::setSaveFileChooser({});
     }
 
