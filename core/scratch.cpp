@@ -21,6 +21,7 @@ namespace {
 std::string root;     // the process's folder; empty when none was made
 std::string before;   // the temporary folder the process was given
 int wakeUp[2] = {-1, -1};  // the signal handler writes the signal's number here
+volatile sig_atomic_t interrupted = 0;  // a signal came: the watcher ends the process
 
 void removeRoot() {
     if (root.empty()) return;
@@ -33,6 +34,7 @@ void removeRoot() {
 }
 
 void onSignal(int sig) {
+    interrupted = 1;
     const unsigned char n = static_cast<unsigned char>(sig);
     const int saved = errno;
     [[maybe_unused]] ssize_t w = ::write(wakeUp[1], &n, 1);
@@ -51,6 +53,16 @@ void watch() {
     ::_exit(128 + n);
 }
 
+// At exit. Once a signal has come, the exit is the watcher's: the programs it
+// stops end the waits of the main thread, which may then reach its own exit
+// before the folder is removed and the signal raised; it waits here instead,
+// so that the process always ends by the signal.
+void atExit() {
+    if (interrupted)
+        for (;;) ::pause();
+    removeRoot();
+}
+
 }  // namespace
 
 void keepScratchInOneFolder(const char* name) {
@@ -67,7 +79,7 @@ void keepScratchInOneFolder(const char* name) {
     root = pattern;
     before = temp.string();
     ::setenv("TMPDIR", root.c_str(), 1);
-    std::atexit(removeRoot);
+    std::atexit(atExit);
     std::thread(watch).detach();
     struct sigaction sa {};
     sa.sa_handler = onSignal;

@@ -63,7 +63,8 @@ TEST_F(Cli, RepairWritesUntouchedTextWithLfLineEnds) {
     writeFile(dir / "in.dsl", text);
     RunResult r = cli({"repair", "in.dsl", "out.dsl"});
     ASSERT_EQ(r.exitStatus, 0) << r.output;
-    EXPECT_EQ(readFile(dir / "out.dsl"), withLfLineEnds(text));
+    EXPECT_EQ(readFile(dir / "out.dsl"),
+              "DefinitionBlock (\"./DSDT.aml\", \"DSDT\", 1, \"NOBODY\", \"NOTHING\", 1)\n{\n  Name (ZZZZ, 0x01)\n}\n");
     EXPECT_EQ(readFile(dir / "in.dsl"), text);
 }
 

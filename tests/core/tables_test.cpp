@@ -328,7 +328,7 @@ TEST_F(Tables, BadInputsSayWhyAndKeepWhatWorks) {
     writeFile(dir / "many" / "ssdt102.aml", ssdt);
     t = readMachineTables(dir / "many" / "dsdt.aml");
     ASSERT_TRUE(t.found());
-    ASSERT_EQ(t.ssdts.size(), kMaxSsdts);
+    ASSERT_EQ(t.ssdts.size(), 64u);
     EXPECT_EQ(t.ssdts[1].origin, "ssdt2.aml");
     EXPECT_EQ(t.ssdts[2].origin, "ssdt3.aml");
     EXPECT_EQ(t.notes.back(), "38 SSDTs beyond the first 64 were not used");
@@ -353,7 +353,7 @@ TEST_F(Tables, CraftedFoldersCostHeadersNotBodies) {
     ASSERT_TRUE(t.found()) << t.error;
     ASSERT_EQ(t.ssdts.size(), 1u);
     EXPECT_EQ(t.ssdts[0].origin, "ssdt2.aml");
-    EXPECT_EQ(t.ssdts[0].bytes.size(), kMaxTableFileBytes);
+    EXPECT_EQ(t.ssdts[0].bytes.size(), 16777216u);
     ASSERT_EQ(t.notes.size(), 2u);
     EXPECT_EQ(t.notes[0], "ssdt1.aml cannot be used: the table's header declares 36 bytes, but the file holds "
                           "16777216; skipped");
@@ -398,7 +398,7 @@ TEST(Acpidump, ReaderKeepsItsBounds) {
     std::string many;
     for (size_t i = 0; i < kDumpMaxTables + 5; ++i) many += "SSDT @ 0x0\n 0000: 00\n";
     d = readAcpidump(many);
-    EXPECT_EQ(d.tables.size(), kDumpMaxTables);
+    EXPECT_EQ(d.tables.size(), 256u);
     ASSERT_EQ(d.notes.size(), 1u);
 }
 

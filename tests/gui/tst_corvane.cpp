@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +40,10 @@ private:
     QTemporaryDir resources;
     const QString settingFile = resources.filePath("setiasl");
     QTemporaryDir tables;
+    // The settings the program remembers (the offline notice, folders, the
+    // thorough choice) go here, not to the user's, which other runs of this
+    // test share.
+    QTemporaryDir settings;
     QString okTable;
     std::unique_ptr<FeedServer> feed;
     std::unique_ptr<WorkingFolder> work;
@@ -54,6 +59,7 @@ private:
 private slots:
     void initTestCase() {
         QCoreApplication::setApplicationVersion("1.2.3");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         for (const char* program : {"iasl32", "iasl64"})
             QVERIFY(QFile::copy(QStringLiteral(CORVANE_BUNDLE_DIR "/Resources/") + program, resources.filePath(program)));
         corvane::Folders::setResourceOverride(corvane::fs::path(resources.path().toStdString()));

@@ -253,7 +253,10 @@ private slots:
         Patch w(fakeHost(m));
         QTest::mouseClick(w.findChild<QPushButton*>("compile"), Qt::LeftButton);
         QCOMPARE(m.compiles, 1);
-        QCOMPARE(m.textAtCompile, corvane::withLfLineEnds(kTable));
+        QCOMPARE(m.textAtCompile,
+                 std::string("DefinitionBlock (\"./dsdt.aml\", \"DSDT\", 1, \"CORVNE\", \"HACKS\", 0x00000001)\n{\n"
+                             "    Device (LPCB)\n    {\n        Name (_ADR, 0x001F0000)\n    }\n"
+                             "    Device (SBUS)\n    {\n        Name (_ADR, 0x001F0003)\n    }\n}\n"));
         QCOMPARE(m.text, std::string(kTable));
     }
 

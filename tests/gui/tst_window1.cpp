@@ -26,6 +26,14 @@
 
 using namespace guitest;
 
+// gui_bad.dsl as the plain path hands it to the compiler: the header names the
+// table the compiler is to write, and the line no repair touches is still there.
+const QByteArray kBadSourceAsCompiled =
+    "/*\n * A table with a syntax error no repair touches.\n */\n"
+    "DefinitionBlock (\"./DSDT.aml\", \"DSDT\", 2, \"CORVNE\", \"GUIBAD\", 0x00000001)\n{\n"
+    "    Name (GUI0, 0x01)\n    Method (GUIM, 1, NotSerialized)\n    {\n        Return (Arg0)\n    }\n"
+    "    this is not ASL\n}\n";
+
 class TestWindow1 : public QObject {
     Q_OBJECT
 
@@ -567,7 +575,7 @@ private slots:
         QVERIFY(!work->has("dsdt.dsl"));
         failed->BevelButton1->click();
         // The folder it opens holds the source that failed.
-        QCOMPARE(readAll(work->file("dsdt.dsl")), QByteArray::fromStdString(corvane::withLfLineEnds(w->dsdtcode)));
+        QCOMPARE(readAll(work->file("dsdt.dsl")), kBadSourceAsCompiled);
         QCOMPARE(urls.opened.size(), 2);
         QCOMPARE(urls.opened[1], QUrl::fromLocalFile(work->path()));
         QTRY_VERIFY(!failed);
@@ -730,8 +738,7 @@ private slots:
         answer = target.filePath("failed.dsl");
         failed->saveSource->click();
         QCOMPARE(suggested.last(), target.filePath("dsdt.dsl"));
-        QCOMPARE(readAll(answer), QByteArray::fromStdString(corvane::withLfLineEnds(w->dsdtcode)));
-        QVERIFY(readAll(answer).contains("this is not ASL"));
+        QCOMPARE(readAll(answer), kBadSourceAsCompiled);
         answer = target.filePath("again.aml");
         ok->saveTable->click();
         QCOMPARE(readAll(answer), table);
