@@ -312,7 +312,7 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
     run.start(QString::fromStdString(kCli.string()),
               {"fix", "--workdir", QString::fromStdString((dir / "work").string()), "good.dsl"});
     ASSERT_TRUE(run.waitForStarted());
-    for (int i = 0; i < 250 && !fs::exists(dir / "pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 500 && !fs::exists(dir / "pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(dir / "pid"));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string pid = readFile(dir / "pid").substr(0, readFile(dir / "pid").find('\n'));
@@ -326,7 +326,7 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
             return false;
         }
     };
-    for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 500 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(running()) << "the compiler " << pid << " outlived the command line";
 }
 

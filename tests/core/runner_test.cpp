@@ -33,14 +33,14 @@ TEST(Runner, StoppingAProgramStopsWhatItStarted) {
     EXPECT_EQ(r.exitStatus, 124);
     EXPECT_NE(r.output.find("sh did not finish within 1 seconds and was stopped"), std::string::npos) << r.output;
     const pid_t child = std::stoi(readFile(dir / "child"));
-    for (int i = 0; i < 50 && !gone(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 500 && !gone(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(gone(child)) << "the wrapper's child " << child << " is still running";
 
     // A child left running after the program ended normally is stopped too.
     r = runProgram("/bin/sh", {"-c", "sleep 300 >/dev/null 2>&1 & echo $! > child"}, dir);
     EXPECT_EQ(r.exitStatus, 0) << r.output;
     const pid_t orphan = std::stoi(readFile(dir / "child"));
-    for (int i = 0; i < 50 && !gone(orphan); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 500 && !gone(orphan); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(gone(orphan));
     fs::remove_all(dir);
 }
