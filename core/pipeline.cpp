@@ -205,7 +205,15 @@ std::unique_ptr<RunState> repairWithout(const RunState& s, RunSink& quiet,
     t->reportLines.assign(s.reportLines.begin(),
                           s.reportLines.begin() + long(std::min(s.disassemblyReportLines, s.reportLines.size())));
     t->disassemblyReportLines = t->reportLines.size();
-    for (const auto& w : withdrawals) t->withdrawnBefore.push_back({w.rule, w.reason});
+    for (const auto& w : withdrawals) {
+        LeftOutRepair l;
+        if (w.key.empty()) {
+            t->withdrawnBefore.push_back({w.rule, w.reason});
+        } else if (answers::readGuidedRepairKey(w.key, l.repair, l.before, l.after)) {
+            l.reason = w.reason;
+            t->guidedLeftOut.push_back(std::move(l));
+        }
+    }
     if (thorough(s)) {
         t->lastReport.reset();
         guardedCatalogue(*t);
@@ -215,6 +223,33 @@ std::unique_ptr<RunState> repairWithout(const RunState& s, RunSink& quiet,
     }
     if (t->ended) return nullptr;
     return t;
+}
+
+// Adds the compiler-guided changes to a trace that ends at the text they
+// started from: each change a step of its own, under the name the repair log
+// shows it by. A round's changes were made at once on its text, so they are
+// added from the last place back to the first.
+void addGuidedChanges(answers::RepairTrace& t, const std::vector<ReportRepairEntry>& applied) {
+    // The rounds read the text with LF line ends.
+    if (t.end.find('\r') != std::string::npos) t.valid = false;
+    size_t i = 0;
+    while (i < applied.size() && t.valid) {
+        size_t j = i;
+        while (j < applied.size() && applied[j].round == applied[i].round) ++j;
+        std::vector<const ReportRepairEntry*> round;
+        for (size_t k = i; k < j; ++k) round.push_back(&applied[k]);
+        // In the order the round applied them: by place, an insertion before a
+        // change that starts at the same place.
+        std::stable_sort(round.begin(), round.end(), [](const ReportRepairEntry* a, const ReportRepairEntry* b) {
+            return a->at != b->at ? a->at < b->at : (a->length == 0 && b->length != 0);
+        });
+        for (auto it = round.rbegin(); it != round.rend() && t.valid; ++it) {
+            const ReportRepairEntry& e = **it;
+            answers::addChange(t, e.label(), answers::guidedRepairKey(e.repair, e.before, e.after), e.at, e.length,
+                               e.replacement);
+        }
+        i = j;
+    }
 }
 
 // How the repairs of a run changed its text, row by row (made only when a
@@ -232,10 +267,17 @@ std::function<answers::RepairTrace()> traceOf(const RunState& s) {
         for (const auto& r : s.guidedRepairs) label += (label.empty() ? "" : ", ") + r;
         label = "a compiler-guided repair (" + label + ")";
     }
-    return [start = s.disassembly, after = s.afterCatalogue, skip = s.catalogueWithdrawn, label, text] {
+    return [start = s.disassembly, after = s.afterCatalogue, skip = s.catalogueWithdrawn, applied = s.guidedApplied,
+            label, text] {
         answers::RepairTrace t = answers::traceCatalogue(start, after, skip);
         if (t.valid && text != after) {
-            answers::addStep(t, label, text);
+            const answers::RepairTrace catalogue = t;
+            addGuidedChanges(t, applied);
+            if (!t.valid || t.end != text) {
+                // The changes do not lead to the text: all of them as one step.
+                t = catalogue;
+                answers::addStep(t, label, text);
+            }
             t.valid = t.end == text;
         }
         return t;
@@ -267,7 +309,7 @@ void compareAnswers(RunState& s) {
         answers::compareRun(firmware, compiler, s.request.folders.files().table(), s.disassembly, s.outcome.source,
                             written ? std::function<answers::RepairTrace()>() : traceOf(s),
                             written ? "hack" : "repair", waiting);
-    if (!written && s.request.mode != RepairMode::Plain && c.done && answers::changesAnswersByCatalogue(c)) {
+    if (!written && s.request.mode != RepairMode::Plain && c.done && answers::changesAnswersByRepairs(c)) {
         ProgressOnly quiet(s);
         std::vector<std::unique_ptr<RunState>> made;
         auto attempt = [&](const std::vector<answers::AnswerWithdrawal>& w) -> std::optional<answers::Attempt> {

@@ -19,6 +19,7 @@
 #include "core/compiler.h"
 #include "core/folders.h"
 #include "core/guard/guard.h"
+#include "core/reportrepair/rounds.h"
 #include "core/tables/tables.h"
 #include "repair/engine.h"
 
@@ -53,6 +54,9 @@ struct RunRequest {
     // here so that a stage can refuse outputs that would replace an input.
     std::optional<fs::path> sourceOutput;
     std::optional<fs::path> archiveOutput;
+    // The rows the thorough path's compiler-guided rounds offer (another
+    // table only in tests).
+    std::span<const reportrepair::Row> guidedRows = reportrepair::kRows;
 };
 
 // How a run ended.
@@ -133,14 +137,17 @@ struct RunState {
     long compilesAtStart = 0;
     // What the repairs are traced and judged by: the disassembly they started
     // from, the text after the catalogue, the catalogue rows withdrawn, the
-    // compiler-guided repairs kept, and the catalogue rows left out before the
+    // compiler-guided repairs kept (each change, as the rounds made it), and
+    // the catalogue rows and compiler-guided repairs left out before the
     // repair began (they changed an answer), with the reason for each.
     std::string disassembly{};
     size_t disassemblyReportLines = 0;
     std::string afterCatalogue{};
     std::set<std::string> catalogueWithdrawn{};
     std::vector<std::string> guidedRepairs{};
+    std::vector<ReportRepairEntry> guidedApplied{};
     std::vector<WithdrawnRule> withdrawnBefore{};
+    std::vector<LeftOutRepair> guidedLeftOut{};
 
     // Ends the run here.
     void end(RunOutcome::End how, const std::string& error = {}, const std::string& message = {});

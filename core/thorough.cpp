@@ -135,8 +135,11 @@ void guardedCatalogue(RunState& s) {
 void compilerGuidedRepairs(RunState& s) {
     step(s, "compiler-guided repairs", [&s] {
         const auto start = std::chrono::steady_clock::now();
-        ReportRepairOutcome o = repairFromKnownReport(s.request.folders, s.request.iaslbin, s.text, s.lastReport,
-                                                      [&s](int done, int total) { s.progress(done, total); });
+        ReportRepairOutcome o = repairFromReports(
+            s.request.folders, s.request.iaslbin, s.text, s.request.guidedRows, kReportRounds,
+            [&s](int done, int total) { s.progress(done, total); }, s.lastReport, kReportCompileBudget,
+            s.guidedLeftOut);
+        s.guidedApplied = o.applied;
         for (const auto& e : o.applied) {
             s.sink.repaired(e.repair, "line " + std::to_string(e.line));
             if (std::find(s.guidedRepairs.begin(), s.guidedRepairs.end(), e.repair) == s.guidedRepairs.end())

@@ -148,6 +148,68 @@ std::string queryDescription(const std::string& q) {
 
 }  // namespace
 
+namespace {
+
+// A _PLD buffer as the disassembler writes it and the compiler reads it back:
+// an enumerated field whose value has no name (a panel above 6, a vertical or
+// horizontal position above 2, a shape above 8) is written "" and becomes 0;
+// the reserved bits of revision 1 are not written; a 16-byte buffer grows to
+// 20 bytes.
+std::vector<int> pldRoundTrip(std::vector<int> x) {
+    if (x.size() == 16) x.resize(20, 0);
+    auto bits = [&x](int at, int width) {
+        int v = 0;
+        for (int k = 0; k < width; ++k) v |= ((x[size_t((at + k) / 8)] >> ((at + k) % 8)) & 1) << k;
+        return v;
+    };
+    auto clear = [&x](int at, int width) {
+        for (int k = 0; k < width; ++k) x[size_t((at + k) / 8)] &= ~(1 << ((at + k) % 8));
+    };
+    const struct {
+        int at, width, highest;
+    } named[] = {{67, 3, 6}, {70, 2, 2}, {72, 2, 2}, {74, 4, 8}};
+    for (const auto& f : named)
+        if (bits(f.at, f.width) > f.highest) clear(f.at, f.width);
+    clear(124, 4);
+    return x;
+}
+
+// Resource descriptors in step, as the round trip writes them again: a
+// SerialBus descriptor (0x8E) goes from revision 1 to revision 2, a DMA
+// descriptor loses the flag bits no keyword names (3, 4 and 7). Nothing else
+// may change. `what` says which of the two it saw.
+bool descriptorsRoundTrip(std::vector<int> x, const std::vector<int>& y, std::string& what) {
+    if (x.size() != y.size()) return false;
+    bool serial = false, dma = false;
+    size_t p = 0;
+    while (p < x.size()) {
+        size_t len = 0;
+        if (x[p] & 0x80) {
+            if (p + 2 >= x.size()) break;
+            len = 3 + size_t(x[p + 1] | (x[p + 2] << 8));
+            if (x[p] == 0x8E && p + 3 < x.size() && x[p + 3] == 1 && y[p + 3] == 2) {
+                x[p + 3] = 2;
+                serial = true;
+            }
+        } else {
+            len = 1 + size_t(x[p] & 7);
+            if (((x[p] >> 3) & 0xF) == 5 && p + 2 < x.size() && (x[p + 2] & 0x98) && y[p + 2] == (x[p + 2] & ~0x98)) {
+                x[p + 2] = y[p + 2];
+                dma = true;
+            }
+        }
+        p += len;
+    }
+    if ((!serial && !dma) || x != y) return false;
+    what = serial && dma ? "a SerialBus descriptor of revision 1 written back as revision 2, DMA flag bits no keyword names "
+                           "written back as 0"
+           : serial      ? "a SerialBus descriptor of revision 1 written back as revision 2"
+                         : "DMA flag bits no keyword names written back as 0";
+    return true;
+}
+
+}  // namespace
+
 bool roundTripPattern(const std::string& query, const std::string& firmware, const std::string& now,
                       std::string& why) {
     const auto a = lines(firmware), b = lines(now);
@@ -158,33 +220,16 @@ bool roundTripPattern(const std::string& query, const std::string& firmware, con
         std::string ha, hb;
         std::vector<int> x, y;
         if (!bufferLine(a[i], ha, x) || !bufferLine(b[i], hb, y) || ha != hb) return false;
-        if (query == "_PLD" && x.size() == 16 && y.size() == 20 && std::equal(x.begin(), x.end(), y.begin()) &&
-            y[16] == 0 && y[17] == 0 && y[18] == 0 && y[19] == 0) {
-            why = "a 16-byte _PLD buffer written back as 20 bytes";
+        if (query == "_PLD" && (x.size() == 16 || x.size() == 20) && y.size() == 20 && pldRoundTrip(x) == y) {
+            std::vector<int> grown = x;
+            grown.resize(20, 0);
+            why = grown == y ? "a 16-byte _PLD buffer written back as 20 bytes"
+                             : "a _PLD buffer written back as the disassembler writes it (fields with values it has no "
+                               "name for as 0" + std::string(x.size() == 16 ? ", 16 bytes as 20)" : ")");
             changed = true;
             continue;
         }
-        if (x.size() != y.size()) return false;
-        // Resource descriptors in step: a SerialBus descriptor (0x8E) may go
-        // from revision 1 to revision 2; nothing else may change.
-        bool serial = false;
-        size_t p = 0;
-        while (p < x.size()) {
-            size_t len = 0;
-            if (x[p] & 0x80) {
-                if (p + 2 >= x.size()) break;
-                len = 3 + size_t(x[p + 1] | (x[p + 2] << 8));
-                if (x[p] == 0x8E && p + 3 < x.size() && x[p + 3] == 1 && y[p + 3] == 2) {
-                    x[p + 3] = 2;
-                    serial = true;
-                }
-            } else {
-                len = 1 + size_t(x[p] & 7);
-            }
-            p += len;
-        }
-        if (!serial || x != y) return false;
-        why = "a SerialBus descriptor of revision 1 written back as revision 2";
+        if (!descriptorsRoundTrip(x, y, why)) return false;
         changed = true;
     }
     return changed;
@@ -318,7 +363,10 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
             std::string p = d.path;
             if (p.compare(0, 5, "load ") == 0) p = p.substr(5);
             if (const size_t sp = p.find(' '); sp != std::string::npos) p.resize(sp);
-            d.repairs = repairsBehind(*trace, p);
+            for (const TraceStep* st : stepsBehind(*trace, p)) {
+                d.repairs.push_back(st->repair);
+                if (!st->key.empty()) d.repairKeys[st->repair] = st->key;
+            }
         }
     }
     return finish();

@@ -40,6 +40,8 @@ struct Difference {
     std::string now;
     Cause cause = Cause::Repair;
     std::vector<std::string> repairs;  // the rows behind it (Cause::Repair), when found
+    // Of those, the compiler-guided changes: shown name -> key (TraceStep::key).
+    std::map<std::string, std::string> repairKeys;
     std::string why;                   // how the round trip was recognised
 };
 
@@ -76,7 +78,9 @@ std::string describeAnswer(const std::string& value, const std::string& other);
 std::string comparisonDetail(const Comparison& c);
 
 // Whether `now` is `firmware` as the disassemble/compile round trip writes it
-// again (SerialBus descriptors of revision 1 become revision 2; 16-byte _PLD
+// again (SerialBus descriptors of revision 1 become revision 2; DMA
+// descriptors lose the flag bits no keyword names; _PLD fields whose value
+// has no name become 0, and 16-byte _PLD
 // buffers of revision 1 grow to 20 bytes); `why` says which.
 bool roundTripPattern(const std::string& query, const std::string& firmware, const std::string& now, std::string& why);
 

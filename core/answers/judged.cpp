@@ -88,11 +88,24 @@ Comparison compareRun(const FirmwareFiles& firmware, const fs::path& compiler, c
     return compareWithFirmware(in, waiting);
 }
 
-bool changesAnswersByCatalogue(const Comparison& c) {
+namespace {
+
+// A repair behind `d` that a guarded path can leave out: a catalogue row or a
+// compiler-guided change. Its identity across attempts: the row's name or the
+// change's key.
+bool withdrawable(const Difference& d, const std::string& r) { return d.repairKeys.count(r) || isCatalogueRow(r); }
+std::string identity(const Difference& d, const std::string& r) {
+    const auto k = d.repairKeys.find(r);
+    return k == d.repairKeys.end() ? r : k->second;
+}
+
+}  // namespace
+
+bool changesAnswersByRepairs(const Comparison& c) {
     for (const Difference& d : c.differences)
         if (d.cause == Difference::Cause::Repair)
             for (const auto& r : d.repairs)
-                if (isCatalogueRow(r)) return true;
+                if (withdrawable(d, r)) return true;
     return false;
 }
 
@@ -117,21 +130,25 @@ JudgedOutcome repairJudgedByAnswers(
     for (int round = 0; round < kWithdrawalRounds && out.comparison.done; ++round) {
         std::vector<AnswerWithdrawal> now;
         auto withdraw = [&](const std::string& r, const Difference& d) {
-            if (std::any_of(now.begin(), now.end(), [&](const AnswerWithdrawal& w) { return w.rule == r; })) return;
-            now.push_back({r, "changes " + d.path + ": firmware " + describeAnswer(d.firmware, d.now) + ", now " +
-                                  describeAnswer(d.now, d.firmware)});
+            const std::string id = identity(d, r);
+            if (std::any_of(now.begin(), now.end(), [&](const AnswerWithdrawal& w) { return (w.key.empty() ? w.rule : w.key) == id; }))
+                return;
+            now.push_back({r,
+                           "changes " + d.path + ": firmware " + describeAnswer(d.firmware, d.now) + ", now " +
+                               describeAnswer(d.now, d.firmware),
+                           d.repairKeys.count(r) ? id : std::string()});
         };
         for (const Difference& d : out.comparison.differences) {
             if (d.cause != Difference::Cause::Repair) continue;
             std::vector<std::string> candidates;
             for (const auto& r : d.repairs)
-                if (isCatalogueRow(r) && !excluded.count(r)) candidates.push_back(r);
+                if (withdrawable(d, r) && !excluded.count(identity(d, r))) candidates.push_back(r);
             // Several rows changed the object's text: the one whose withdrawal
             // alone gives the firmware's answer back is the one behind it.
             std::optional<std::string> alone;
             for (size_t k = 0; candidates.size() > 1 && k < candidates.size() && k < kNarrowingTrials && !alone; ++k) {
                 std::vector<AnswerWithdrawal> trial = out.withdrawn;
-                trial.push_back({candidates[k], ""});
+                trial.push_back({candidates[k], "", d.repairKeys.count(candidates[k]) ? identity(d, candidates[k]) : ""});
                 std::optional<Attempt> t = attempt(trial);
                 std::optional<fs::path> tAml = t ? compileIn(compiler, folder, t->text) : std::nullopt;
                 if (!tAml) continue;
@@ -148,7 +165,7 @@ JudgedOutcome repairJudgedByAnswers(
         }
         if (now.empty()) break;
         std::set<std::string> next = excluded;
-        for (const auto& w : now) next.insert(w.rule);
+        for (const auto& w : now) next.insert(w.key.empty() ? w.rule : w.key);
         std::vector<AnswerWithdrawal> all = out.withdrawn;
         all.insert(all.end(), now.begin(), now.end());
         std::optional<Attempt> b = attempt(all);

@@ -46,10 +46,12 @@ Comparison compareRun(const FirmwareFiles& firmware, const fs::path& compiler, c
                       std::function<RepairTrace()> traceRepairs, const std::string& changes = "repair",
                       const WhileWaiting& waiting = {});
 
-// A repair withdrawn because it changed an answer, with that answer.
+// A repair withdrawn because it changed an answer, with that answer: a
+// catalogue row, or a compiler-guided change (its key set, see TraceStep::key).
 struct AnswerWithdrawal {
     std::string rule;
     std::string reason;  // "changes \_SB.BAT0._BST: firmware AE_OK [Package] ..., now AE_AML_PACKAGE_LIMIT"
+    std::string key;
 };
 
 // What a guarded path makes with some catalogue rows left out: the repaired
@@ -72,7 +74,8 @@ inline constexpr int kWithdrawalRounds = 4;
 inline constexpr size_t kNarrowingTrials = 6;
 
 // Runs `attempt` with no row left out, compiles its text and compares; while
-// catalogue rows change answers the firmware gave, runs it again without them.
+// catalogue rows or compiler-guided changes change answers the firmware gave,
+// runs it again without them.
 // A round whose text no longer compiles is undone, and the rows stay listed as
 // differences. `start` is the disassembly the attempts start from.
 // `first` is the path's own result and `firstComparison` its comparison;
@@ -83,8 +86,8 @@ JudgedOutcome repairJudgedByAnswers(
     const std::function<std::optional<Attempt>(const std::vector<AnswerWithdrawal>&)>& attempt,
     const WhileWaiting& waiting = {});
 
-// The catalogue rows behind differences caused by repairs (those the guarded
-// paths withdraw).
-bool changesAnswersByCatalogue(const Comparison& c);
+// Whether catalogue rows or compiler-guided changes are behind differences
+// (those the guarded paths withdraw).
+bool changesAnswersByRepairs(const Comparison& c);
 
 }  // namespace corvane::answers

@@ -79,12 +79,12 @@ RepairTrace traceCatalogue(const std::string& start, const std::string& repaired
             for (size_t k = logged; k < engine.log().size(); ++k)
                 if (engine.log()[k].note.empty()) changed = true;
             if (changed && text != before) {
-                t.steps.push_back({row.name, editBetween(before, text)});
+                t.steps.push_back({row.name, editBetween(before, text), {}});
                 before = text;
             }
         }
     }
-    if (text != before) t.steps.push_back({"the repair catalogue", editBetween(before, text)});
+    if (text != before) t.steps.push_back({"the repair catalogue", editBetween(before, text), {}});
     t.end = std::move(text);
     t.valid = t.end == repaired;
     return t;
@@ -92,11 +92,42 @@ RepairTrace traceCatalogue(const std::string& start, const std::string& repaired
 
 void addStep(RepairTrace& trace, const std::string& repair, const std::string& text) {
     if (text == trace.end) return;
-    trace.steps.push_back({repair, editBetween(trace.end, text)});
+    trace.steps.push_back({repair, editBetween(trace.end, text), {}});
     trace.end = text;
 }
 
+void addChange(RepairTrace& trace, const std::string& repair, const std::string& key, size_t at, size_t length,
+               const std::string& replacement) {
+    if (at > trace.end.size() || length > trace.end.size() - at) {
+        trace.valid = false;
+        return;
+    }
+    Hunk h{at, at, trace.end.substr(at, length), replacement};
+    trace.end.replace(at, length, replacement);
+    trace.steps.push_back({repair, Edit{std::move(h)}, key});
+}
+
+std::string guidedRepairKey(const std::string& repair, const std::string& before, const std::string& after) {
+    return repair + '\x1f' + before + '\x1f' + after;
+}
+
+bool readGuidedRepairKey(const std::string& key, std::string& repair, std::string& before, std::string& after) {
+    const size_t a = key.find('\x1f');
+    const size_t b = a == std::string::npos ? a : key.find('\x1f', a + 1);
+    if (b == std::string::npos) return false;
+    repair = key.substr(0, a);
+    before = key.substr(a + 1, b - a - 1);
+    after = key.substr(b + 1);
+    return true;
+}
+
 std::vector<std::string> repairsBehind(const RepairTrace& trace, const std::string& path) {
+    std::vector<std::string> out;
+    for (const TraceStep* s : stepsBehind(trace, path)) out.push_back(s->repair);
+    return out;
+}
+
+std::vector<const TraceStep*> stepsBehind(const RepairTrace& trace, const std::string& path) {
     // Spans of the final text that declare the object and what it uses.
     const auto decls = declarationsOf(trace.end);
     std::vector<std::pair<size_t, size_t>> spans;
@@ -118,7 +149,11 @@ std::vector<std::string> repairsBehind(const RepairTrace& trace, const std::stri
         }
     }
     // Back through the steps: a step whose changed text lies in a span is behind it.
-    std::vector<std::string> out;
+    std::vector<const TraceStep*> out;
+    auto add = [&out](const TraceStep& st) {
+        if (std::none_of(out.begin(), out.end(), [&](const TraceStep* o) { return o->repair == st.repair; }))
+            out.push_back(&st);
+    };
     for (size_t k = trace.steps.size(); k-- > 0;) {
         const Edit& e = trace.steps[k].edit;
         bool hit = false;
@@ -129,8 +164,7 @@ std::vector<std::string> repairsBehind(const RepairTrace& trace, const std::stri
             }
             if (hit) break;
         }
-        if (hit && std::find(out.begin(), out.end(), trace.steps[k].repair) == out.end())
-            out.push_back(trace.steps[k].repair);
+        if (hit) add(trace.steps[k]);
         for (auto& [s, t] : spans) {
             s = toOlder(e, s, false);
             t = toOlder(e, t, true);
@@ -143,7 +177,7 @@ std::vector<std::string> repairsBehind(const RepairTrace& trace, const std::stri
         for (const TraceStep& st : trace.steps) {
             for (const Hunk& h : st.edit) {
                 if (mentions(h.before, seg) || mentions(h.after, seg)) {
-                    if (std::find(out.begin(), out.end(), st.repair) == out.end()) out.push_back(st.repair);
+                    add(st);
                     break;
                 }
             }

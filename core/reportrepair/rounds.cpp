@@ -51,6 +51,9 @@ ReportRepairEntry describe(const std::string& text, const Lines& lines, const Re
     const size_t stop = std::max(to, c.at + c.length);
     e.before = text.substr(from, stop - from);
     e.after = text.substr(from, c.at - from) + c.text + text.substr(c.at + c.length, stop - c.at - c.length);
+    e.at = c.at;
+    e.length = c.length;
+    e.replacement = c.text;
     return e;
 }
 
@@ -78,15 +81,25 @@ std::string withRepairs(const std::string& text, const std::vector<const Repair*
 class Rounds {
 public:
     Rounds(const Folders& f, const std::string& iaslbin, std::span<const Row> rows, int maxRounds, int budget,
-           const std::function<void(int, int)>& progress)
+           const std::function<void(int, int)>& progress, const std::vector<LeftOutRepair>& leaveOut)
         : compiler_(f, iaslbin, "the report-guided repair"),
           rows_(rows),
           maxRounds_(maxRounds),
           budget_(budget),
-          progress_(progress) {}
+          progress_(progress),
+          leaveOut_(leaveOut) {}
 
     ReportRepairOutcome run(std::string& text, const std::optional<CompileJudgement>& known) {
         tick(0);
+        for (const LeftOutRepair& l : leaveOut_) {
+            ReportRepairEntry e;
+            e.repair = l.repair;
+            e.before = l.before;
+            e.after = l.after;
+            e.reason = l.reason;
+            out_.withdrawn.push_back(std::move(e));
+            ++out_.withdrawnChanges;
+        }
         CompileJudgement now = known ? *known : compile({text}).front();
         int round = 0;
         while (round < maxRounds_ && !compilesClean(now) && !out_.budgetSpent) {
@@ -129,7 +142,7 @@ private:
                 std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
                 if (!valid(text, changes)) continue;
                 const Repair r{&row, std::move(changes)};
-                if (refused_.count(signature(text, r))) continue;
+                if (refused_.count(signature(text, r)) || leftOut(text, lines, r)) continue;
                 bool same = std::any_of(out.begin(), out.end(), [&](const Repair& o) { return o.changes == r.changes; });
                 if (same) break;
                 bool overlaps = false;
@@ -143,6 +156,17 @@ private:
             }
         }
         return out;
+    }
+
+    // Whether a change of the repair is one of those to leave out.
+    bool leftOut(const std::string& text, const Lines& lines, const Repair& r) const {
+        if (leaveOut_.empty()) return false;
+        for (const Change& c : r.changes) {
+            const ReportRepairEntry e = describe(text, lines, r, c, 0);
+            for (const LeftOutRepair& l : leaveOut_)
+                if (l.repair == e.repair && l.before == e.before && l.after == e.after) return true;
+        }
+        return false;
     }
 
     // Do two spans collide? Insertions at one place do not (they keep their order).
@@ -327,6 +351,7 @@ private:
     const std::function<void(int, int)>& progress_;
     int round_ = 0;
     std::set<std::string> refused_;
+    const std::vector<LeftOutRepair>& leaveOut_;
     ReportRepairOutcome out_;
 };
 
@@ -357,11 +382,12 @@ void appendLines(std::string& s, const std::string& lines, const char* mark) {
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       std::span<const Row> rows, int maxRounds,
                                       const std::function<void(int, int)>& progress,
-                                      const std::optional<CompileJudgement>& known, int budget) {
+                                      const std::optional<CompileJudgement>& known, int budget,
+                                      const std::vector<LeftOutRepair>& leaveOut) {
     // Work on a copy: a failure half-way leaves the caller's text as it was.
     std::string work = withLfLineEnds(text);
     // A known report was made from the text as the compiler reads it, with LF line ends: from `work`.
-    ReportRepairOutcome o = Rounds(f, iaslbin, rows, maxRounds, budget, progress).run(work, known);
+    ReportRepairOutcome o = Rounds(f, iaslbin, rows, maxRounds, budget, progress, leaveOut).run(work, known);
     text = std::move(work);
     return o;
 }
@@ -377,6 +403,10 @@ ReportRepairOutcome repairFromKnownReport(const Folders& f, const std::string& i
     return repairFromReports(f, iaslbin, text, reportrepair::kRows, kReportRounds, progress, known);
 }
 
+std::string ReportRepairEntry::label() const {
+    return repair + ", line " + std::to_string(line) + " (round " + std::to_string(round) + ")";
+}
+
 std::string reportRepairLog(const ReportRepairOutcome& o) {
     if (o.applied.empty() && o.withdrawn.empty()) return {};
     std::string s = "\nRepairs read from the compiler's report (lines as numbered in each round's text):\n";
@@ -389,7 +419,12 @@ std::string reportRepairLog(const ReportRepairOutcome& o) {
         s += "Withdrawn repairs read from the report:\n";
         for (const auto& e : o.withdrawn) {
             if (e.line == 0) {
+                // A group's count, or a repair left out from the start.
                 s += "  " + e.repair + ": " + e.reason + "\n";
+                if (!e.before.empty() || !e.after.empty()) {
+                    appendLines(s, e.before, "-");
+                    appendLines(s, e.after, "+");
+                }
                 continue;
             }
             s += "  " + e.repair + ", line " + std::to_string(e.line) + ": " + e.reason + "\n";

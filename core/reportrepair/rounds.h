@@ -23,6 +23,21 @@ struct ReportRepairEntry {
     long line = 0;
     std::string before, after;
     std::string reason;  // withdrawn: the first new error, or why it was no progress
+    // The change itself, in the text of its round: `length` characters at
+    // `at` replaced by `replacement`.
+    size_t at = 0, length = 0;
+    std::string replacement;
+    // How the entry is shown: "reserved-type-as-method, line 47 (round 2)".
+    std::string label() const;
+};
+
+// A repair to leave out of the rounds: never offered again wherever the row
+// would make the same change of the same lines. It is listed with the
+// withdrawn repairs, with `reason`.
+struct LeftOutRepair {
+    std::string repair;
+    std::string before, after;
+    std::string reason;
 };
 
 struct ReportRepairOutcome {
@@ -58,12 +73,14 @@ ReportRepairOutcome repairFromKnownReport(const Folders& f, const std::string& i
                                           const std::optional<CompileJudgement>& known,
                                           const std::function<void(int done, int total)>& progress = {});
 
-// The same with the rows given and bounds on the rounds and the compiles.
+// The same with the rows given and bounds on the rounds and the compiles;
+// the repairs in `leaveOut` are not made.
 ReportRepairOutcome repairFromReports(const Folders& f, const std::string& iaslbin, std::string& text,
                                       std::span<const reportrepair::Row> rows, int maxRounds,
                                       const std::function<void(int done, int total)>& progress = {},
                                       const std::optional<CompileJudgement>& known = std::nullopt,
-                                      int budget = kReportCompileBudget);
+                                      int budget = kReportCompileBudget,
+                                      const std::vector<LeftOutRepair>& leaveOut = {});
 
 // The repair log as text: each repair with its line and the lines before and
 // after, then the withdrawn ones with the reason. Empty when nothing was tried.

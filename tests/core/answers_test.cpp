@@ -9,8 +9,12 @@
 #include "core/answers/comparison.h"
 #include "core/answers/declarations.h"
 #include "core/answers/interpreter.h"
+#include "core/compile/errornumbers.h"
+#include "core/pipeline.h"
+#include "core/reportrepair/catalogue.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
+#include "common/test_tables.h"
 #include "repair/pass.h"
 #include "test_folder.h"
 
@@ -220,6 +224,60 @@ TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAns
         << source.output;
 }
 
+// A compiler-guided repair that changes the value of the reserved name the
+// compiler names, offered before the row that turns the Name into a Method
+// returning the same value.
+std::vector<reportrepair::Change> statusAsNumber(const reportrepair::Place& p) {
+    const std::string_view line = p.lines.text(p.error.line);
+    const size_t at = line.find("\"abc\"");
+    if (at == std::string_view::npos) return {};
+    return {{p.lines.start(p.error.line) + at, 5, "0x0F"}};
+}
+
+const reportrepair::Row kGuidedRows[] = {
+    {iaslerror::kReservedType, "status-as-number", "Writes the status string as a number", statusAsNumber},
+    {iaslerror::kReservedType, "reserved-type-as-method", "Returns the value from a method",
+     reportrepair::valueAsMethod},
+};
+
+TEST_F(Answers, TheThoroughPathWithdrawsACompilerGuidedRepairThatChangesAnAnswer) {
+    // The firmware's status is a string, which the compiler refuses (the
+    // interpreter reads it as 0); the number changes the answer and is
+    // withdrawn with it as the reason, the Method returning the same string
+    // answers the same and stays.
+    std::string report;
+    const std::string table = testtables::compiledTable(
+        dir, "firmware",
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"GUIDED\", 0x00000001)\n{\n"
+        "    Device (\\_SB.DEV0)\n    {\n        Name (_ADR, Zero)\n        Name (_STA, \"abc\")\n    }\n}\n",
+        true, &report);
+    ASSERT_FALSE(table.empty()) << report;
+    writeFile(dir / "machine.aml", table);
+
+    RunRequest r;
+    r.input = dir / "machine.aml";
+    r.mode = RepairMode::Thorough;
+    r.folders = Folders{testfolder::kResources, dir / "work"};
+    r.iaslbin = "iasl64";
+    r.guidedRows = kGuidedRows;
+    RunSink sink;
+    const RunOutcome o = runPipeline(r, sink);
+    ASSERT_EQ(o.end, RunOutcome::End::Compiled) << o.windowReport();
+    EXPECT_NE(o.source.find("        Method (_STA, 0, NotSerialized)\n        {\n            Store (\"abc\", Local0)\n"
+                            "            Return (Local0)\n        }\n"),
+              std::string::npos)
+        << o.source;
+    EXPECT_NE(o.repairLog.find("Withdrawn repairs read from the report:\n"
+                               "  status-as-number: changes \\_SB.DEV0._STA: firmware AE_OK [Integer] = 0000000000000000, "
+                               "now AE_OK [Integer] = 000000000000000F\n"
+                               "      -         Name (_STA, \"abc\")\n"
+                               "      +         Name (_STA, 0x0F)\n"),
+              std::string::npos)
+        << o.repairLog;
+    EXPECT_NE(o.answers.find("Compared with the firmware: answers the same to "), std::string::npos) << o.answers;
+    EXPECT_EQ(o.answers.find("differ"), std::string::npos) << o.answers;
+}
+
 TEST(InterpreterOutput, AnswersWithoutAddressesOffsetsOrThreadMessages) {
     const std::string out =
         "ACPI table initialization:\n"
@@ -273,6 +331,14 @@ TEST(RoundTripPatterns, KnownRewritesOfTheRoundTripAndNothingElse) {
          "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00",
          "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00 00 00 00 00",
          true},
+        {"_PLD whose vertical position has no name (3) becomes 0", "_PLD",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 E1 1C 00 00 00 00 00 00",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 21 1C 00 00 00 00 00 00 00 00 00 00",
+         true},
+        {"_PLD whose named vertical position (1) changes", "_PLD",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 61 1C 00 00 00 00 00 00",
+         "AE_OK\n  [Package] Contains 1 Elements:\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 21 1C 00 00 00 00 00 00 00 00 00 00",
+         false},
         {"_PLD that changes its bytes", "_PLD",
          "AE_OK\n    [Buffer] Length 10 = 81 00 00 00 00 00 00 00 69 0C 00 00 03 00 00 00",
          "AE_OK\n    [Buffer] Length 14 = 81 00 00 00 00 00 00 00 69 0C 00 00 04 00 00 00 00 00 00 00", false},
@@ -282,6 +348,10 @@ TEST(RoundTripPatterns, KnownRewritesOfTheRoundTripAndNothingElse) {
         {"an IO length beside it is no round trip", "_CRS",
          "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 01 8E 01 00 01 79 00",
          "AE_OK\n  [Buffer] Length 0C = 47 01 62 00 62 00 00 00 8E 01 00 02 79 00", false},
+        {"DMA flag bits 3, 4 and 7 become 0", "_CRS", "AE_OK\n  [Buffer] Length 08 = 2A 10 12 2A 01 FA 79 00",
+         "AE_OK\n  [Buffer] Length 08 = 2A 10 02 2A 01 62 79 00", true},
+        {"a DMA channel speed that changes", "_CRS", "AE_OK\n  [Buffer] Length 05 = 2A 10 12 79 00",
+         "AE_OK\n  [Buffer] Length 05 = 2A 10 22 79 00", false},
         {"a status", "_STA", "AE_OK\n  [Integer] = 000000000000000F", "AE_NOT_FOUND", false},
     };
     for (const auto& c : cases) {
