@@ -18,6 +18,7 @@ inline constexpr int kLengthNotWindow = 6050;            // "Length is not equal
 inline constexpr int kMinAboveMax = 6051;                // "Address Min is greater than Address Max"
 inline constexpr int kInvalidType = 6058;                // "Invalid type": an operand of a type the operator refuses
 inline constexpr int kIdAsterisk = 6061;                 // an id string with a leading asterisk
+inline constexpr int kNameExists = 6074;                 // "Name already exists in scope"
 inline constexpr int kNoReturnValue = 6080;              // "Called method returns no value"
 inline constexpr int kObjectDoesNotExist = 6084;         // "Object does not exist"
 inline constexpr int kNotAMethod = 6086;                 // "Not a control method, cannot invoke"

@@ -59,6 +59,8 @@ constexpr Row kTable[] = {
      scopeToPaths},
     {kExternalScopeInDsdt, "unreachable-external-scope-as-externals", "Writes an If (CondRefOf (X)) run at load that opens a Scope on X, an External object, as External declarations of the scope's objects: X cannot exist while the DSDT loads, so the block never runs",
      dropUnreachableExternalScope},
+    {kNameExists, "field-unit-again-under-load-if", "Renames a field unit created again under an If at load, and reads the name elsewhere in its scope through a method that returns the second unit when the If ran, else the first",
+     rebindFieldUnitByCondition},
     {kInvalidType, "store-source-through-reference", "Writes the source of a Store that is a device, processor, thermal zone, power resource, mutex, event or region as DerefOf (RefOf (X)), which the interpreter refuses at the same Store",
      storeSourceThroughReference},
     {kInvalidType, "store-into-external-call-by-name", "Declares a method on no table that a Store writes into the call of as UnknownObj and writes its calls without arguments as the name: the same bytes",

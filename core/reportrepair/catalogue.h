@@ -71,6 +71,8 @@ std::vector<Change> nameForEmptyCall(const Place& p);
 std::vector<Change> implicitReturn(const Place& p);
 std::vector<Change> dropArgumentsBeyondLastCall(const Place& p);
 
+// A field unit created again under a load-time If, read through a method (rebinding.cpp).
+std::vector<Change> rebindFieldUnitByCondition(const Place& p);
 // Store operators written as the interpreter reads them (stores.cpp).
 std::vector<Change> storeSourceThroughReference(const Place& p);
 std::vector<Change> storeIntoExternalCallByName(const Place& p);

@@ -182,5 +182,43 @@ TEST_F(CompiledFixtures, StoresTheInterpreterReadsAsTheBytesSay) {
     for (const Fixture& f : fixtures) check(f);
 }
 
+TEST_F(CompiledFixtures, AFieldUnitCreatedAgainWhileTheTableLoads) {
+    // The name holds the second unit when WIST () held at load, else the first.
+    const std::string head = "    Device (PXSX)\n    {\n        Name (_ADR, Zero)\n"
+                             "        OperationRegion (RPXX, SystemMemory, 0x00100000, 0x30)\n"
+                             "        Field (RPXX, AnyAcc, NoLock, Preserve)\n        {\n"
+                             "            Offset (0x2C), \n            SVID,   16\n        }\n\n"
+                             "        Method (WIST, 0, NotSerialized)\n        {\n";
+    const std::string again = "        If (WIST ())\n        {\n"
+                              "            OperationRegion (RPXY, PCI_Config, 0x2C, 0x10)\n"
+                              "            Field (RPXY, AnyAcc, NoLock, Preserve)\n            {\n";
+    const std::string wait = "        Method (DOSV, 1, NotSerialized)\n        {\n";
+    const std::string end = "        }\n    }\n}\n";
+    const std::string reader = "        Method (SVR0, 0, NotSerialized)\n        {\n"
+                               "            If (CondRefOf (SVI0))\n            {\n                Return (SVI0)\n            }\n\n"
+                               "            Return (SVID)\n        }\n\n";
+    const std::string source = kHead + head + "            Return (LEqual (SVID, 0x8086))\n        }\n\n" + again +
+                               "                SVID,   32\n            }\n\n"
+                               "            Method (WRST, 0, NotSerialized)\n            {\n"
+                               "                Store (Zero, SVID)\n            }\n        }\n\n" + wait +
+                               "            While (LNotEqual (SVID, Arg0))\n            {\n                Sleep (One)\n"
+                               "            }\n" + end;
+    const std::string repaired = kHead + head + "            Return (LEqual (SVR0 (), 0x8086))\n        }\n\n" + reader +
+                                 again + "                SVI0,   32\n            }\n\n"
+                                 "            Method (WRST, 0, NotSerialized)\n            {\n"
+                                 "                Store (Zero, SVI0)\n            }\n        }\n\n" + wait +
+                                 "            While (LNotEqual (SVR0 (), Arg0))\n            {\n                Sleep (One)\n"
+                                 "            }\n" + end;
+    // A write outside the If would reach one unit or the other: left.
+    const std::string written = kHead + head + "            Return (One)\n        }\n\n" + again +
+                                "                SVID,   32\n            }\n        }\n\n" + wait +
+                                "            Store (Arg0, SVID)\n" + end;
+    const Fixture fixtures[] = {
+        {"reads through a method that picks the unit the If left", 6074, source, repaired},
+        {"a write outside the If stays", 6074, written, written},
+    };
+    for (const Fixture& f : fixtures) check(f);
+}
+
 }  // namespace
 }  // namespace corvane
