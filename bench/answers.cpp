@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -44,9 +45,12 @@ std::string read(const std::string& out, bool compiled, PathFigures& f) {
     if (!compiled) return "-";
     ++f.compiled;
     std::istringstream in(out);
-    std::string line, shown;
-    bool repairDiff = false;
+    std::string line, shown, seconds;
+    bool repairDiff = false, object = false;
     while (std::getline(in, line)) {
+        // A difference's first line: an object of the namespace, or an answer.
+        if (line.rfind("  \\", 0) == 0 || line.rfind("  load ", 0) == 0) object = false;
+        if (line.rfind("  object ", 0) == 0) object = true;
         int same = 0, of = 0;
         if (std::sscanf(line.c_str(), "Compared with the firmware: answers the same to %d of %d", &same, &of) == 2) {
             ++f.compared;
@@ -61,17 +65,24 @@ std::string read(const std::string& out, bool compiled, PathFigures& f) {
                 cause = "round trip";
             } else {
                 repairDiff = true;
+                // Compiler-guided changes are counted by their row.
+                static const std::regex place(", line [0-9]+ \\(round [0-9]+\\)");
+                cause = std::regex_replace(cause, place, "");
             }
-            ++f.causes[cause];
+            ++f.causes[object ? "[object] " + cause : cause];
         }
         double s = 0;
         int runs = 0;
-        if (std::sscanf(line.c_str(), "Comparison with the firmware: %d interpreter runs, %lf s", &runs, &s) == 2)
+        if (std::sscanf(line.c_str(), "Comparison with the firmware: %d interpreter runs, %lf s", &runs, &s) == 2) {
             f.seconds.push_back(s);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, " %.1fs", s);
+            seconds = buf;
+        }
         if (line.rfind("Compared with the firmware: not done", 0) == 0) shown = "not done";
     }
     f.machinesWithRepairDifferences += repairDiff;
-    return shown.empty() ? "?" : shown;
+    return shown.empty() ? "?" : shown + seconds;
 }
 
 void summary(const char* name, const PathFigures& f) {
@@ -105,7 +116,7 @@ int main(int argc, char** argv) {
     const std::vector<fs::path> list = bench::machineList(*options);
 
     PathFigures fix, thorough;
-    std::printf("%-14s %-10s %-10s\n", "machine", "fix", "thorough");
+    std::printf("%-14s %-16s %-16s\n", "machine", "fix", "thorough");
     for (const fs::path& m : list) {
         MachineTables t = readMachineTables(m);
         if (!t.found()) continue;
@@ -119,7 +130,7 @@ int main(int argc, char** argv) {
         };
         const std::string a = withFix ? run({"fix"}, fix) : "-";
         const std::string b = run({"fix", "--thorough"}, thorough);
-        std::printf("%-14s %-10s %-10s\n", m.filename().c_str(), a.c_str(), b.c_str());
+        std::printf("%-14s %-16s %-16s\n", m.filename().c_str(), a.c_str(), b.c_str());
         std::fflush(stdout);
     }
     if (withFix) summary("fix", fix);

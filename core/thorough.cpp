@@ -146,6 +146,7 @@ void compilerGuidedRepairs(RunState& s) {
                 s.guidedRepairs.push_back(e.repair);
         }
         s.outcome.repairLog = reportRepairLog(o);
+        s.lastReport = o.last;  // the report on the text as the rounds leave it
         std::string line = "Compiler-guided repairs: " + std::to_string(o.applied.size()) + " kept, " +
                            std::to_string(o.withdrawnChanges) + " withdrawn, " + std::to_string(o.rounds) +
                            " rounds, " + std::to_string(o.compilerRuns) + " compiles, " + secondsSince(start);

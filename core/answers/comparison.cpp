@@ -80,23 +80,6 @@ std::vector<InterpreterRun> askAll(const std::vector<std::vector<fs::path>>& set
     return out;
 }
 
-// The round trip's table: the disassembly compiled without repairs, or nothing
-// when it does not compile.
-bool compileRoundTrip(const fs::path& compiler, const std::string& text, const QTemporaryDir& dir, fs::path& aml) {
-    if (compiler.empty() || text.empty() || !dir.isValid()) return false;
-    const fs::path folder = fs::path(dir.path().toStdString()) / "roundtrip";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    try {
-        writeFile(WorkingFiles(folder).source(), withLfLineEnds(text));
-    } catch (const FileError&) {
-        return false;
-    }
-    const RunResult r = runProgram(compiler, {WorkingFiles(folder).source().string()}, folder);
-    aml = WorkingFiles(folder).table();
-    return r.exitStatus == 0 && fs::exists(aml);
-}
-
 std::string trimmed(const std::string& l) {
     const size_t a = l.find_first_not_of(' ');
     return a == std::string::npos ? std::string() : l.substr(a);
@@ -143,10 +126,33 @@ std::string queryDescription(const std::string& q) {
     for (const Query& row : queries())
         if (q == row.name) return row.description;
     if (q == "_INI") return "run while the tables load";
+    if (q == kObjectQuery) return "an object of the firmware's namespace";
     return "";
 }
 
 }  // namespace
+
+std::optional<fs::path> RoundTrip::table(const fs::path& compiler, const std::string& text,
+                                         const WhileWaiting& waiting) {
+    if (!compiled_) {
+        compiled_ = false;
+        if (compiler.empty() || text.empty()) return std::nullopt;
+        dir_ = std::make_shared<QTemporaryDir>(QDir::tempPath() + "/corvane-roundtrip-XXXXXX");
+        if (!dir_->isValid()) return std::nullopt;
+        const WorkingFiles files(fs::path(dir_->path().toStdString()));
+        try {
+            writeFile(files.source(), withLfLineEnds(text));
+        } catch (const FileError&) {
+            return std::nullopt;
+        }
+        const RunResult r =
+            runProgram(compiler, {files.source().string()}, files.source().parent_path(), kRunLimitSeconds, waiting);
+        aml_ = files.table();
+        compiled_ = r.exitStatus == 0 && fs::exists(aml_);
+    }
+    if (*compiled_) return aml_;
+    return std::nullopt;
+}
 
 namespace {
 
@@ -296,11 +302,16 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
     for (const auto& key : keys) {
         auto f = fw.answers.find(key);
         auto n = now.answers.find(key);
+        // The namespace's objects: each of the firmware's is asked whether the
+        // table still has it, of any type (a Name may become a Method).
+        const bool object = (f != fw.answers.end() ? f->second : n->second).query == kObjectQuery;
+        if (object && f == fw.answers.end()) continue;
         // A call the table cannot answer at a path it lacks is no answer either side.
         const std::string fv = f == fw.answers.end() ? kAbsent : f->second.value;
         const std::string nv = n == now.answers.end() ? kAbsent : n->second.value;
         ++c.queries;
-        if (fv == nv) {
+        if (object) ++c.objects;
+        if (fv == nv || (object && n != now.answers.end())) {
             ++c.same;
             continue;
         }
@@ -320,12 +331,16 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         std::string why;
         return !roundTripPattern(d.query, d.firmware, d.now, why);
     });
-    QTemporaryDir dir(QDir::tempPath() + "/corvane-answers-XXXXXX");
-    fs::path rtAml;
     std::optional<InterpreterRun> rt;
-    if (unexplained && compileRoundTrip(input.compiler, input.trace.start, dir, rtAml)) {
-        rt = std::move(askAll({withDsdt(input.firmware, rtAml)}, script, waiting)[0]);
-        ++c.interpreterRuns;
+    const std::shared_ptr<RoundTrip> roundTrip = input.roundTrip ? input.roundTrip : std::make_shared<RoundTrip>();
+    if (unexplained) {
+        if (auto known = roundTrip->runs.find(script); known != roundTrip->runs.end()) {
+            rt = known->second;
+        } else if (const auto rtAml = roundTrip->table(input.compiler, input.trace.start, waiting)) {
+            rt = std::move(askAll({withDsdt(input.firmware, *rtAml)}, script, waiting)[0]);
+            ++c.interpreterRuns;
+            if (rt->problem.empty()) roundTrip->runs[script] = *rt;
+        }
     }
     RepairTrace made;
     const RepairTrace* trace = &input.trace;
@@ -361,7 +376,8 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         d.cause = Difference::Cause::Repair;
         if (repairTrace().valid) {
             std::string p = d.path;
-            if (p.compare(0, 5, "load ") == 0) p = p.substr(5);
+            for (const std::string& prefix : {std::string("load "), std::string(kObjectQuery) + " "})
+                if (p.compare(0, prefix.size(), prefix) == 0) p = p.substr(prefix.size());
             if (const size_t sp = p.find(' '); sp != std::string::npos) p.resize(sp);
             for (const TraceStep* st : stepsBehind(*trace, p)) {
                 d.repairs.push_back(st->repair);
@@ -425,6 +441,8 @@ std::string comparisonDetail(const Comparison& c) {
         std::snprintf(buf, sizeof buf, "Comparison with the firmware: %d interpreter runs, %.1f s\n",
                       c.interpreterRunsInAll, c.secondsInAll);
         out += buf;
+        out += "Of the " + std::to_string(c.queries) + " queries, " + std::to_string(c.objects) +
+               " ask whether an object of the firmware's namespace is still there.\n";
     }
     return out;
 }

@@ -5,9 +5,12 @@
 // repairs behind it.
 #pragma once
 
+#include <QTemporaryDir>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,24 @@
 #include "core/folders.h"
 
 namespace corvane::answers {
+
+// The disassemble/compile round trip of one run: the disassembly compiled
+// without repairs, and the interpreter's answers for it with the firmware's
+// SSDTs. Every comparison of a run starts from the same disassembly, so the
+// table is compiled once, when a comparison first needs it, and asked once
+// per script.
+struct RoundTrip {
+    // The compiled table, compiling `text` with `compiler` on the first call
+    // (`waiting` is called while it runs); nothing when it does not compile.
+    std::optional<fs::path> table(const fs::path& compiler, const std::string& text, const WhileWaiting& waiting = {});
+    // Its answers by script.
+    std::map<std::string, InterpreterRun> runs;
+
+private:
+    std::shared_ptr<QTemporaryDir> dir_;
+    std::optional<bool> compiled_;
+    fs::path aml_;
+};
 
 struct ComparisonInput {
     std::vector<fs::path> firmware;  // the firmware's DSDT, then its SSDTs
@@ -30,6 +51,9 @@ struct ComparisonInput {
     // The interpreter's runs on the firmware's tables, by script: a table set
     // answers the same every time, so comparisons with one firmware share them.
     std::shared_ptr<std::map<std::string, InterpreterRun>> firmwareRuns;
+    // The run's round trip, shared by its comparisons; when empty, each
+    // comparison compiles its own.
+    std::shared_ptr<RoundTrip> roundTrip;
 };
 
 struct Difference {
@@ -49,6 +73,7 @@ struct Comparison {
     bool done = false;          // the interpreter answered for both table sets
     std::string problem;        // why not, or what was cut short
     int queries = 0;            // answers compared
+    int objects = 0;            // of them, the firmware's objects looked for in the new namespace
     int same = 0;
     std::vector<Difference> differences;
     int interpreterRuns = 0;

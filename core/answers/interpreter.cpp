@@ -1,8 +1,11 @@
 // Running acpiexec and reading its answers (see interpreter.h).
 #include "core/answers/interpreter.h"
 
+#include "core/answers/queries.h"
+
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cstdlib>
@@ -115,6 +118,33 @@ std::string segmentOf(std::string_view command) {
     return path.size() >= 4 ? std::string(path.substr(path.size() - 4)) : std::string(path);
 }
 
+// A line of the namespace listing, "  3   Method        _SB.PCI0._OSC": its
+// path from the root and its type, or false for any other line.
+bool namespaceLine(std::string_view line, std::string& path, std::string& type) {
+    size_t p = line.find_first_not_of(' ');
+    if (p == std::string_view::npos || !std::isdigit(static_cast<unsigned char>(line[p]))) return false;
+    while (p < line.size() && std::isdigit(static_cast<unsigned char>(line[p]))) ++p;
+    auto word = [&](std::string& out) {
+        const size_t a = line.find_first_not_of(' ', p);
+        if (a == std::string_view::npos || a == p) return false;
+        const size_t b = std::min(line.find(' ', a), line.size());
+        out = std::string(line.substr(a, b - a));
+        p = b;
+        return true;
+    };
+    if (!word(type) || !word(path)) return false;
+    return line.find_first_not_of(' ', p) == std::string_view::npos;
+}
+
+// The objects every namespace of the interpreter starts with, and its own
+// test object \_TI with what lies below it.
+bool predefined(const std::string& path) {
+    static constexpr std::string_view kRoot[] = {"_GPE", "_PR", "_SB", "_SI", "_TZ", "_REV", "_OS", "_GL", "_OSI"};
+    for (std::string_view r : kRoot)
+        if (path == r) return true;
+    return path == "_TI" || path.rfind("_TI.", 0) == 0;
+}
+
 }  // namespace
 
 std::string pathKey(std::string_view p) {
@@ -214,7 +244,11 @@ InterpreterRun readInterpreterOutput(const std::string& output, const std::strin
             ++i;
             continue;
         }
-        if (startsWith(command, "All ")) {
+        if (command == kNamespaceCommand) {
+            std::string path, type;
+            if (namespaceLine(line, path, type) && !predefined(path))
+                add(std::string(kObjectQuery) + " " + pathKey("\\" + path), kObjectQuery, type);
+        } else if (startsWith(command, "All ")) {
             // "\_SB_.BAT0._BST                  returned AE_OK"
             const size_t r = line.find(" returned AE_");
             if (!line.empty() && line[0] == '\\' && r != std::string_view::npos) {

@@ -25,7 +25,9 @@ struct Answer {
 
 // Answers by object path (name segments without their trailing underscores,
 // "\_SB.PCI0.BAT0._BST"; a call with arguments adds what it was asked,
-// "\_SB.PCI0._OSC (PCI)").
+// "\_SB.PCI0._OSC (PCI)"). The namespace listing answers "object \_SB.PCI0"
+// with the object's type, for every object but the interpreter's own
+// predefined ones.
 using Answers = std::map<std::string, Answer>;
 
 struct InterpreterRun {

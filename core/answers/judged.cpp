@@ -85,6 +85,7 @@ Comparison compareRun(const FirmwareFiles& firmware, const fs::path& compiler, c
     in.traceRepairs = std::move(traceRepairs);
     in.changes = changes;
     in.firmwareRuns = firmware.runs;
+    in.roundTrip = firmware.roundTrip;
     return compareWithFirmware(in, waiting);
 }
 

@@ -32,6 +32,8 @@ public:
     // The interpreter's answers for these tables, once asked (shared by the
     // comparisons of one run).
     std::shared_ptr<std::map<std::string, InterpreterRun>> runs = std::make_shared<std::map<std::string, InterpreterRun>>();
+    // The round trip of the run's disassembly, compiled and asked once.
+    std::shared_ptr<RoundTrip> roundTrip = std::make_shared<RoundTrip>();
 
 private:
     QTemporaryDir dir_;

@@ -114,7 +114,8 @@ std::string interpreterScript(const std::vector<std::string>& callPaths) {
         }
         s += std::string("All ") + q.name + "\n";
     }
-    s += "quit\n";
+    // Last, the namespace as the queries left it: every object's path.
+    s += std::string(kNamespaceCommand) + "\nquit\n";
     return s;
 }
 

@@ -20,10 +20,17 @@ struct Query {
 // The queries in the order they are asked.
 std::span<const Query> queries();
 
+// The interpreter's command that lists the path of every object in the
+// namespace: each of the firmware's objects is a query too, whether the table
+// still has it (a driver looks objects up by their paths).
+inline constexpr const char* kNamespaceCommand = "Paths";
+// The query name of those answers, and the prefix of their keys.
+inline constexpr const char* kObjectQuery = "object";
+
 // The interpreter's commands for the whole table: every object of each query's
-// name, and the calls with arguments at each of `callPaths` (the _OSC methods,
-// as full paths). Each command is one line, well below the length the
-// interpreter reads, and the script ends by quitting.
+// name, the calls with arguments at each of `callPaths` (the _OSC methods, as
+// full paths), then the namespace's paths. Each command is one line, well
+// below the length the interpreter reads, and the script ends by quitting.
 std::string interpreterScript(const std::vector<std::string>& callPaths);
 
 }  // namespace corvane::answers

@@ -171,16 +171,27 @@ std::vector<const TraceStep*> stepsBehind(const RepairTrace& trace, const std::s
         }
     }
     // An object that the repairs took away or renamed has no declaration left:
-    // the steps whose changes mention it are behind it.
+    // the steps whose changes touch a line that mentions it are behind it.
     if (out.empty()) {
         const std::string seg = lastSegment(path);
+        auto linesAround = [](const std::string& text, size_t from, size_t length) {
+            const size_t a = text.rfind('\n', from == 0 ? 0 : from - 1);
+            const size_t s = a == std::string::npos || from == 0 ? 0 : a + 1;
+            const size_t e = text.find('\n', std::min(text.size(), from + length));
+            return std::string_view(text).substr(s, (e == std::string::npos ? text.size() : e) - s);
+        };
+        std::string text = trace.start;
         for (const TraceStep& st : trace.steps) {
+            std::string newer = text;
+            applyEdit(newer, st.edit, true);
             for (const Hunk& h : st.edit) {
-                if (mentions(h.before, seg) || mentions(h.after, seg)) {
+                if (mentions(linesAround(text, h.a, h.before.size()), seg) ||
+                    mentions(linesAround(newer, h.b, h.after.size()), seg)) {
                     add(st);
                     break;
                 }
             }
+            text = std::move(newer);
         }
         return out;
     }

@@ -14,6 +14,8 @@
 #include <limits>
 #include <string_view>
 
+#include <QCryptographicHash>
+
 #include "core/blanks.h"
 #include "repair/regex.h"
 
@@ -159,6 +161,12 @@ CompileJudgement judgeReport(const std::string& report, int exitStatus, const st
         previous = line;
     }
     return j;
+}
+
+std::string textDigest(std::string_view text) {
+    const QByteArray d = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                                  QCryptographicHash::Sha256);
+    return std::string(d.constData(), size_t(d.size()));
 }
 
 }  // namespace corvane

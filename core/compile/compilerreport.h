@@ -3,6 +3,7 @@
 // named object and message. Plain text in, plain data out: no compiler runs here.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,19 @@ inline constexpr long kReportedErrorCap = 200;
 // The compiler's number for a syntax error. After one, the compiler skips its
 // semantic checks, so the other errors of the text are not listed yet.
 inline constexpr int kSyntaxError = iaslerror::kSyntax;
+
+// One run of the compiler on a text, as a later stage can take it in place of
+// compiling the same text again: the compiler gives the same report and table
+// for the same text under the same file name.
+struct CompileRun {
+    std::string digest;  // of the text as compiled (LF line ends): textDigest
+    int exitStatus = 0;
+    std::string output;  // all the compiler printed
+    std::string table;   // the table it wrote, when it ended with status 0
+};
+
+// The digest CompileRun::digest holds for `text` (as written, LF line ends).
+std::string textDigest(std::string_view text);
 
 // What a compiler report says about the text it compiled.
 struct CompileJudgement {
@@ -42,6 +56,9 @@ struct CompileJudgement {
         std::string source;    // the source line as the report quotes it
     };
     std::vector<Error> list;
+    // The run the report came from, when this program ran the compiler on the
+    // text in a folder of its own (shared: copies of a judgement are cheap).
+    std::shared_ptr<const CompileRun> run;
 
     // The listed errors with this number.
     long count(int number) const;

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 
+#include "core/acpitable.h"
 #include "core/compiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
@@ -74,10 +76,28 @@ CompileJudgement PairCompiler::compile(const std::string& text, const fs::path& 
     ++allRuns;
     const WorkingFiles files(folder);
     const fs::path source = files.source();
-    writeFile(source, withLfLineEnds(text));
+    const std::string written = withLfLineEnds(text);
+    writeFile(source, written);
     removeFile(files.table());
     RunResult r = runProgram(compiler_, {source.string()}, folder);
-    return judgeReport(r.output, r.exitStatus, source.string());
+    CompileJudgement j = judgeReport(r.output, r.exitStatus, source.string());
+    // Kept whole, so that a later compile of the same text under the same
+    // name (the run's final one) can be taken from here.
+    auto run = std::make_shared<CompileRun>();
+    run->digest = textDigest(written);
+    run->exitStatus = r.exitStatus;
+    if (r.exitStatus == 0) {
+        try {
+            run->table = readFile(files.table(), kLargestTable);
+        } catch (const FileError&) {
+            run.reset();  // no table to take: a later compile runs the compiler
+        }
+    }
+    if (run) {
+        run->output = std::move(r.output);
+        j.run = std::move(run);
+    }
+    return j;
 }
 
 }  // namespace corvane

@@ -47,15 +47,18 @@ std::optional<size_t> firstFailing(TableBench& bench, int slot, const std::vecto
 
 TableBench::Attempt disassembleLeavingOut(TableBench& bench, int slot, const MachineTables& t,
                                           std::vector<size_t>& set, std::vector<size_t>& leftOut,
-                                          const std::function<bool()>& dsdtReadable) {
+                                          const std::function<bool(bool wait)>& dsdtReadable) {
     TableBench::Attempt a = bench.disassemble(slot, set, {});
     int attempts = 1;
     std::string lastName;
     while (!a.ok && !a.timedOut && attempts < kMaxConflictAttempts) {
-        if (dsdtReadable && !dsdtReadable()) return a;
+        // A failure that names an object defined twice is a conflict between
+        // the tables: the search goes on while the DSDT alone is still being
+        // read. Any other failure waits to hear whether that can be read.
+        const std::string name = conflictingName(a.output);
+        if (dsdtReadable && !dsdtReadable(name.empty())) return a;
         // A name blamed again means the table left out was not the one: the
         // search takes over.
-        const std::string name = conflictingName(a.output);
         std::optional<size_t> culprit;
         if (!name.empty() && name != lastName) culprit = blamedSsdt(name, set, t);
         lastName = name;

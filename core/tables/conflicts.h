@@ -30,8 +30,10 @@ std::optional<size_t> blamedSsdt(const std::string& name, const std::vector<size
 // empty `set` means every SSDT was left out. There is no search when an
 // attempt ran out of time (no conflict does that), nor when `dsdtReadable`
 // says the disassembler cannot read the DSDT alone: the failure is returned.
+// `dsdtReadable(wait)` waits for that answer when `wait` is set (a failure
+// that names no conflict); otherwise it says true while the answer is not in.
 TableBench::Attempt disassembleLeavingOut(TableBench& bench, int slot, const MachineTables& t,
                                           std::vector<size_t>& set, std::vector<size_t>& leftOut,
-                                          const std::function<bool()>& dsdtReadable = {});
+                                          const std::function<bool(bool wait)>& dsdtReadable = {});
 
 }  // namespace corvane

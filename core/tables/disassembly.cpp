@@ -1,6 +1,7 @@
 // Disassembly with the machine's tables (see disassembly.h).
 #include "core/tables/disassembly.h"
 
+#include <chrono>
 #include <future>
 
 namespace corvane {
@@ -17,9 +18,11 @@ struct FirstDisassemblies {
 FirstDisassemblies disassembleBoth(TableBench& bench, const MachineTables& t, std::vector<size_t>& set,
                                    std::vector<size_t>& leftOut, const std::function<void()>& waiting) {
     FirstDisassemblies r;
-    // The search for conflicting SSDTs waits for the DSDT alone: when the
-    // disassembler cannot read that (or ran out of time on it), no set of
-    // SSDTs will help, and the search would only cost more runs.
+    // The search for conflicting SSDTs stops once the DSDT alone is known to
+    // be unreadable (or ran out of time): then no set of SSDTs will help, and
+    // the search would only cost more runs. After a failure that names a
+    // conflict it does not wait for that answer, so the two go on at once;
+    // what the search finds does not depend on when the answer came.
     std::promise<bool> aloneRead;
     std::shared_future<bool> dsdtReadable = aloneRead.get_future().share();
     auto alone = [&] {
@@ -36,7 +39,10 @@ FirstDisassemblies disassembleBoth(TableBench& bench, const MachineTables& t, st
         }
     };
     auto withTables = [&] {
-        r.withTables = disassembleLeavingOut(bench, 0, t, set, leftOut, [dsdtReadable] { return dsdtReadable.get(); });
+        r.withTables = disassembleLeavingOut(bench, 0, t, set, leftOut, [dsdtReadable](bool wait) {
+            if (!wait && dsdtReadable.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+            return dsdtReadable.get();
+        });
         if (r.withTables.ok) r.tablesScore = bench.compile(0, r.withTables.text, &r.tablesReport);
     };
     if (set.empty()) runWaiting(alone, waiting);

@@ -88,9 +88,11 @@ TEST_F(Answers, RepairedBatteryPackageAnswersTheSame) {
     const Comparison c = compareWithFirmware(in);
     ASSERT_TRUE(c.done) << c.problem;
     EXPECT_TRUE(c.differences.empty()) << comparisonReport(c);
-    EXPECT_EQ(c.queries, 4);  // two _HID, _BST, _CRS
-    EXPECT_EQ(comparisonReport(c).substr(0, 70),
-              "Compared with the firmware: answers the same to 4 of 4 queries.\nKnown ");
+    // Two _HID, _BST, _CRS, and the seven objects of the namespace.
+    EXPECT_EQ(c.queries, 11);
+    EXPECT_EQ(c.objects, 7);
+    EXPECT_EQ(comparisonReport(c).substr(0, 72),
+              "Compared with the firmware: answers the same to 11 of 11 queries.\nKnown ");
 }
 
 TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
@@ -109,11 +111,25 @@ TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
     in.repaired = compile("repaired", trace.end);
     in.compiler = compiler();
     in.trace = trace;
+    in.firmwareRuns = std::make_shared<std::map<std::string, InterpreterRun>>();
+    in.roundTrip = std::make_shared<RoundTrip>();
     const Comparison c = compareWithFirmware(in);
     ASSERT_TRUE(c.done) << c.problem;
-    EXPECT_EQ(c.queries, 4);
-    EXPECT_EQ(c.same, 2);
+    EXPECT_EQ(c.queries, 11);
+    EXPECT_EQ(c.same, 9);
     ASSERT_EQ(c.differences.size(), 2u) << comparisonReport(c);
+    // The firmware, the new table and the round trip (asked because no known
+    // rewrite of the round trip explains these answers).
+    EXPECT_EQ(c.interpreterRuns, 3);
+
+    // A later comparison of the same run asks only about its new table: the
+    // firmware's answers and the round trip's are kept, and the differences
+    // are put down to the same repairs.
+    const Comparison again = compareWithFirmware(in);
+    EXPECT_EQ(again.interpreterRuns, 1);
+    ASSERT_EQ(again.differences.size(), 2u) << comparisonReport(again);
+    EXPECT_EQ(again.differences[0].repairs, std::vector<std::string>{"package-count-dropped"});
+    EXPECT_EQ(again.differences[1].repairs, std::vector<std::string>{"io-length-changed"});
 
     const Difference& bst = c.differences[0];
     EXPECT_EQ(bst.path, "\\_SB.BAT0._BST");
@@ -132,13 +148,55 @@ TEST_F(Answers, DifferencesFoundAndPutDownToTheirRepairs) {
     EXPECT_EQ(c.repairsChangingAnswers(), (std::vector<std::string>{"package-count-dropped", "io-length-changed"}));
 
     const std::string report = comparisonReport(c);
-    EXPECT_NE(report.find("Compared with the firmware: answers the same to 2 of 4 queries; 2 answers differ:\n"
+    EXPECT_NE(report.find("Compared with the firmware: answers the same to 9 of 11 queries; 2 answers differ:\n"
                           "  \\_SB.BAT0._BST (battery status)\n"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("      now:      AE_AML_PACKAGE_LIMIT\n      behind it: package-count-dropped\n"),
               std::string::npos)
         << report;
+}
+
+TEST_F(Answers, AnObjectTheRepairsRenamedIsMissedAndAMethodWithTheSameValueIsNot) {
+    // A vendor driver looks its methods up by path: the renamed _VPC is a
+    // difference put down to the repair; _UID as a Method returning the same
+    // value answers the same, and the object is still there.
+    const std::string vendor =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"ANSWERS\", 0x00000001)\n{\n"
+        "    Device (\\_SB.ATKD)\n    {\n"
+        "        Name (_HID, \"ATK0100\")\n"
+        "        Name (_UID, 0x05)\n"
+        "        Method (_VPC, 0, NotSerialized)\n        {\n            Return (0x0F)\n        }\n"
+        "    }\n}\n";
+    RepairTrace trace;
+    trace.start = trace.end = vendor;
+    addStep(trace, "uid-as-method",
+            replaced(trace.end, "Name (_UID, 0x05)", "Method (_UID, 0, NotSerialized)\n        {\n            Return (0x05)\n        }"));
+    addStep(trace, "vpc-renamed", replaced(trace.end, "Method (_VPC, 0", "Method (XVPC, 0"));
+    trace.valid = true;
+
+    ComparisonInput in;
+    in.firmware = {compile("firmware", vendor)};
+    in.repaired = compile("repaired", trace.end);
+    in.compiler = compiler();
+    in.trace = trace;
+    const Comparison c = compareWithFirmware(in);
+    ASSERT_TRUE(c.done) << c.problem;
+    EXPECT_EQ(c.queries, 6);  // _HID, _UID, and the objects ATKD, _HID, _UID, _VPC
+    EXPECT_EQ(c.objects, 4);
+    ASSERT_EQ(c.differences.size(), 1u) << comparisonReport(c);
+    const Difference& d = c.differences[0];
+    EXPECT_EQ(d.path, "object \\_SB.ATKD._VPC");
+    EXPECT_EQ(d.firmware, "Method");
+    EXPECT_EQ(d.now, "no such object");
+    EXPECT_EQ(d.cause, Difference::Cause::Repair);
+    EXPECT_EQ(d.repairs, std::vector<std::string>{"vpc-renamed"});
+    EXPECT_NE(comparisonReport(c).find("answers the same to 5 of 6 queries; 1 answer differs:\n"
+                                       "  object \\_SB.ATKD._VPC (an object of the firmware's namespace)\n"
+                                       "      firmware: Method\n      now:      no such object\n"
+                                       "      behind it: vpc-renamed\n"),
+              std::string::npos)
+        << comparisonReport(c);
 }
 
 TEST_F(Answers, EndlessLoopsAreCutShort) {
@@ -191,7 +249,7 @@ TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAns
 
     RunResult plain = cli({"fix", "--workdir", "plain", aml.string()});
     EXPECT_EQ(plain.exitStatus, 0) << plain.output;
-    EXPECT_NE(plain.output.find("\nCompared with the firmware: answers the same to 1 of 2 queries; 1 answer differs:\n"
+    EXPECT_NE(plain.output.find("\nCompared with the firmware: answers the same to 4 of 5 queries; 1 answer differs:\n"
                                 "  \\_SB.TPM._HID (hardware id the driver is matched by)\n"
                                 "      firmware: AE_OK [String] Length 08 = \"INTC0102\"\n"
                                 "      now:      AE_OK [String] Length 07 = \"INTC010\"\n"
@@ -208,7 +266,7 @@ TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAns
                                                                : std::string("Withdrawn repairs:\n  hid-cut-to-seven: ")),
                   std::string::npos)
             << path << r.output;
-        EXPECT_NE(r.output.find("Compared with the firmware: answers the same to 2 of 2 queries.\n" + limits),
+        EXPECT_NE(r.output.find("Compared with the firmware: answers the same to 5 of 5 queries.\n" + limits),
                   std::string::npos)
             << path << r.output;
         EXPECT_NE(r.output.find("Comparison with the firmware: "), std::string::npos) << path << r.output;

@@ -8,6 +8,9 @@
 #include "test_folder.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -219,12 +222,17 @@ TEST_F(Cli, InputInsideTheWorkingFolderIsReadBeforeTheFolderIsCleared) {
 // in a log when it starts (with the number of verdicts the first run has
 // written by then) and when it ends. The first run's compiler waits until the
 // second run is blocked on the lock, or has started a compile of its own.
+// The first run's standard output is a pipe the test keeps full: once its
+// compile is done the first run is held up writing its verdict. Until the test
+// reads that verdict, the second run must still wait for the folder; a run
+// that let the folder go before its verdict was out would be found here,
+// however fast the machine.
 TEST_F(Cli, ASecondRunOnTheSameFolderStartsAfterTheFirstsVerdict) {
     const fs::path work = dir / "work";
     writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
     writeFile(dir / "iasl",
               "#!/bin/sh\n"
-              "echo \"$RUN starts; verdicts before: $(grep -c -e '^Compiled: ' -e '^Did not compile: ' \"$VERDICTS\")\" >> \"$EVENTS\"\n"
+              "echo \"$RUN starts\" >> \"$EVENTS\"\n"
               "if [ -n \"$GATE\" ]; then while [ ! -e \"$GATE\" ]; do sleep 0.01; done; fi\n"
               "iasl \"$@\"; status=$?\n"
               "echo \"$RUN ends\" >> \"$EVENTS\"\n"
@@ -249,6 +257,15 @@ TEST_F(Cli, ASecondRunOnTheSameFolderStartsAfterTheFirstsVerdict) {
         }
         return false;
     };
+    // Where `pid` waits: "pipe_write" (or "pipe_wait" on older kernels) when
+    // it is held up writing into a full pipe; "0" where the kernel does not say.
+    auto waitsIn = [](qint64 pid) {
+        try {
+            return readFile("/proc/" + std::to_string(pid) + "/wchan");
+        } catch (const FileError&) {
+            return std::string("(gone)");
+        }
+    };
     auto until = [](const std::function<bool()>& done) {
         for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return done();
@@ -256,12 +273,21 @@ TEST_F(Cli, ASecondRunOnTheSameFolderStartsAfterTheFirstsVerdict) {
     for (const auto& c : cases) {
         removeFile(dir / "events");
         removeFile(dir / "gate");
-        const QString verdicts = QString::fromStdString((dir / "first.out").string());
+        const fs::path pipe = dir / "first.out";
+        removeFile(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        auto drain = [reader] {
+            std::string got;
+            char buf[4096];
+            for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+            return got;
+        };
         auto start = [&](QProcess& p, const QString& run, const QStringList& args) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("CORVANE_IASL", QString::fromStdString((dir / "iasl").string()));
             env.insert("RUN", run);
-            env.insert("VERDICTS", verdicts);
             env.insert("EVENTS", QString::fromStdString((dir / "events").string()));
             if (run == "first") env.insert("GATE", QString::fromStdString((dir / "gate").string()));
             p.setProcessEnvironment(env);
@@ -273,19 +299,42 @@ TEST_F(Cli, ASecondRunOnTheSameFolderStartsAfterTheFirstsVerdict) {
         QProcess first, second;
         ASSERT_TRUE(start(first, "first", c.first));
         ASSERT_TRUE(until([&] { return events().find("first starts") != std::string::npos; })) << c.what;
+        // The first run holds the folder now. What it printed before is taken,
+        // and the pipe is filled up: its next line will have to wait.
+        std::string firstOutput = drain();
+        {
+            const int filler = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(filler, 0);
+            ::fcntl(filler, F_SETPIPE_SZ, 4096);
+            const std::string bytes(65536, '#');
+            while (::write(filler, bytes.data(), bytes.size()) > 0) {
+            }
+            ::close(filler);
+        }
         ASSERT_TRUE(start(second, "second", c.second));
         ASSERT_TRUE(until([&] {
             return blockedOnALock(second.processId()) || events().find("second starts") != std::string::npos;
         })) << c.what;
         writeFile(dir / "gate", "");
-        ASSERT_TRUE(first.waitForFinished(20000)) << c.what;
+        if (until([&] { return waitsIn(first.processId()).find("pipe_w") != std::string::npos; })) {
+            EXPECT_TRUE(blockedOnALock(second.processId())) << c.what << ": the second run went on before the verdict";
+            EXPECT_EQ(events().find("second starts"), std::string::npos) << c.what << ": " << events();
+        } else if (const std::string where = waitsIn(first.processId()); where != "0") {
+            ADD_FAILURE() << c.what << ": the first run never wrote its verdict; it waits in " << where;
+        }  // else the kernel does not say where a process waits: the order of the events below is all there is
+        // The verdict is read; then the second run goes on.
+        while (first.state() != QProcess::NotRunning) {
+            firstOutput += drain();
+            first.waitForFinished(10);
+        }
+        firstOutput += drain();
+        ::close(reader);
         ASSERT_TRUE(second.waitForFinished(20000)) << c.what;
+        EXPECT_NE(firstOutput.find("\nCompiled: "), std::string::npos) << c.what << ": " << firstOutput;
         // Each run compiles, then disassembles the table it made.
         EXPECT_EQ(events(),
-                  "first starts; verdicts before: 0\nfirst ends\n"
-                  "first starts; verdicts before: 0\nfirst ends\n"
-                  "second starts; verdicts before: 1\nsecond ends\n"
-                  "second starts; verdicts before: 1\nsecond ends\n")
+                  "first starts\nfirst ends\nfirst starts\nfirst ends\n"
+                  "second starts\nsecond ends\nsecond starts\nsecond ends\n")
             << c.what;
         EXPECT_EQ(first.exitCode(), 0) << c.what << first.readAllStandardError().toStdString();
         EXPECT_EQ(second.exitCode(), 0) << c.what;
@@ -300,8 +349,9 @@ TEST_F(Cli, ASecondRunOnTheSameFolderStartsAfterTheFirstsVerdict) {
 }
 
 TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
-    // A compiler that hangs, telling its process id first.
-    writeFile(dir / "hang", "#!/bin/sh\necho $$ > '" + (dir / "pid").string() + "'\nexec sleep 300\n");
+    // A compiler that hangs, telling its process id first (the file appears whole).
+    writeFile(dir / "hang", "#!/bin/sh\necho $$ > '" + (dir / "pid.part").string() + "'\nmv '" +
+                                (dir / "pid.part").string() + "' '" + (dir / "pid").string() + "'\nexec sleep 300\n");
     fs::permissions(dir / "hang", fs::perms::owner_all);
     writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
     QProcess run;
@@ -314,10 +364,7 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
     ASSERT_TRUE(run.waitForStarted());
     for (int i = 0; i < 500 && !fs::exists(dir / "pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(dir / "pid"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string pid = readFile(dir / "pid").substr(0, readFile(dir / "pid").find('\n'));
-    run.kill();
-    run.waitForFinished();
     auto running = [&pid] {
         try {
             const std::string stat = readFile("/proc/" + pid + "/stat");
@@ -326,6 +373,9 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
             return false;
         }
     };
+    ASSERT_TRUE(running()) << "no compiler " << pid;
+    run.kill();
+    run.waitForFinished();
     for (int i = 0; i < 500 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(running()) << "the compiler " << pid << " outlived the command line";
 }

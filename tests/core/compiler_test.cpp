@@ -1,9 +1,11 @@
 // The compile driver's verdict on compiles that end with status 0 but leave
-// no DSDT or SSDT: a table of another signature is never "Compiled".
+// no DSDT or SSDT: a table of another signature is never "Compiled"; a compile
+// of the same text made in a scratch folder stands for the compiler's own run.
 #include <gtest/gtest.h>
 
 #include "common/test_tables.h"
 #include "core/acpitable.h"
+#include "core/compile/paircompiler.h"
 #include "core/compiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
@@ -84,6 +86,49 @@ TEST(CompileVerdict, OutputsAreCheckedWhateverTheCompilerSays) {
     EXPECT_NE(o.report.find("declares 100 bytes, but the file holds 36"), std::string::npos) << o.report;
     EXPECT_FALSE(fs::exists(f.work("dsdt.aml")));
     ::unsetenv("TABLE");
+    fs::remove_all(root);
+}
+
+// A disassembly without the line that says when it was made.
+std::string undated(const std::string& text) {
+    const size_t at = text.find(" * Disassembly of ");
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + text.substr(text.find('\n', at));
+}
+
+// The final compile taken from a scratch folder's compile of the same text
+// leaves what the compiler's own run in the working folder leaves: verdict,
+// report (with its source lines and counts), table and reloaded text.
+TEST(CompileVerdict, AScratchCompileOfTheSameTextStandsForTheCompile) {
+    const fs::path root = testfolder::freshFolder("corvane taken compile");
+    Folders own{testfolder::kResources, root / "own"}, taken{testfolder::kResources, root / "taken"};
+    PairCompiler scratch(own, "iasl64");
+    const struct Case {
+        const char* name;
+        std::string text;
+        bool compiled;
+    } cases[] = {
+        {"warnings", readFile(fs::path(CORVANE_FIXTURES) / "warnings.dsl"), true},
+        {"an error", "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"NO\", 1)\n{\n    Name (XXXX, Zork)\n}\n", false},
+    };
+    for (const auto& c : cases) {
+        const CompileJudgement j = scratch({c.text}, {}).front();
+        ASSERT_TRUE(j.run) << c.name;
+        writeWorkingText(own, c.text);
+        writeWorkingText(taken, c.text);
+        std::string ownText = c.text, takenText = c.text;
+        const CompileOutcome a = compileWorkingText(own, "iasl64", ownText);
+        const CompileOutcome b = compileWorkingText(taken, "iasl64", takenText, *j.run);
+        EXPECT_EQ(a.success, c.compiled) << c.name << ": " << a.report;
+        EXPECT_EQ(b.success, a.success) << c.name;
+        EXPECT_EQ(b.report, a.report) << c.name;
+        EXPECT_EQ(b.textReloaded, a.textReloaded) << c.name;
+        EXPECT_EQ(undated(takenText), undated(ownText)) << c.name;
+        EXPECT_EQ(fs::exists(taken.files().table()), c.compiled) << c.name;
+        if (c.compiled) {
+            EXPECT_EQ(readFile(taken.files().table()), readFile(own.files().table())) << c.name;
+        }
+    }
     fs::remove_all(root);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/compile/paircompiler.h"
 #include "core/pipeline.h"
 #include "core/workfiles.h"
 #include "test_folder.h"
@@ -34,12 +35,12 @@ public:
 class Pipeline : public testfolder::InFolder {
 protected:
     Pipeline() : InFolder("corvane pipeline") {}
-    RunRequest request(const fs::path& input, RepairMode mode) const {
+    RunRequest request(const fs::path& input, RepairMode mode, const char* iaslbin = "iasl64") const {
         RunRequest r;
         r.input = input;
         r.mode = mode;
         r.folders = Folders{testfolder::kResources, dir / "work"};
-        r.iaslbin = "iasl64";
+        r.iaslbin = iaslbin;
         return r;
     }
 };
@@ -113,7 +114,11 @@ TEST_F(Pipeline, AStageThatThrowsStopsTheRunAndNoLaterStageRuns) {
     ran.clear();
     static constexpr auto always = [](const RunState& s) { return !s.ended; };
     const RunStage stages[] = {
-        {"first", "", always, [](RunState&) { ran.push_back("first"); }},
+        {"first", "", always,
+         [](RunState& s) {
+             ran.push_back("first");
+             s.reportLines.push_back("first ran");
+         }},
         {"second", "", always, [](RunState&) { throw std::runtime_error("disk full"); }},
         {"third", "", always, [](RunState&) { ran.push_back("third"); }},
     };
@@ -125,6 +130,86 @@ TEST_F(Pipeline, AStageThatThrowsStopsTheRunAndNoLaterStageRuns) {
     EXPECT_EQ(o.stage, "second");
     EXPECT_EQ(o.error, "disk full");
     EXPECT_EQ(o.message, "The second stopped: disk full");
+    EXPECT_EQ(o.tablesReport, "first ran\n");  // what the stages before it found is kept
+    EXPECT_EQ(o.exitStatus(), 2);
+}
+
+// The thorough run's final compile is taken from the repair stages' last
+// compile only when that compile was of the very text written.
+TEST_F(Pipeline, TheLastRepairCompileStandsOnlyForItsOwnText) {
+    static std::string good, bad;
+    static CompileJudgement known;
+    good = readFile(kFixtures / "warnings.dsl");
+    bad = "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"NO\", 1)\n{\n    Name (XXXX, Zork)\n}\n";
+    PairCompiler scratch(Folders{testfolder::kResources, dir / "work"}, "iasl64");
+    const CompileJudgement ofGood = scratch({good}, {}).front();
+    static constexpr auto always = [](const RunState& s) { return !s.ended; };
+    auto stage = [](const char* name) {
+        for (const RunStage& st : runStages())
+            if (std::string(name) == st.name) return st;
+        return RunStage{};
+    };
+    const struct Case {
+        const char* name;
+        const std::string* text;
+        const char* iaslbin;  // a missing compiler shows that none ran
+        RunOutcome::End end;
+    } cases[] = {
+        {"its own text, taken without the compiler", &good, "iasl99", RunOutcome::End::Compiled},
+        {"another text, compiled", &bad, "iasl64", RunOutcome::End::NotCompiled},
+    };
+    for (const auto& c : cases) {
+        known = ofGood;
+        static const std::string* text;
+        text = c.text;
+        const RunStage stages[] = {
+            {"repaired", "", always,
+             [](RunState& s) {
+                 s.tables.kind = MachineTables::Kind::TableFile;
+                 s.text = *text;
+                 s.lastReport = known;
+             }},
+            stage("write"),
+            stage("compile"),
+        };
+        RecordingSink sink;
+        const RunOutcome o = runPipeline(request(dir / "x.aml", RepairMode::Thorough, c.iaslbin), sink, stages);
+        EXPECT_EQ(sink.stages, (std::vector<std::string>{"repaired", "write", "compile"})) << c.name;
+        EXPECT_EQ(o.end, c.end) << c.name << ": " << o.compileReport;
+        EXPECT_EQ(o.source, *c.text) << c.name;
+    }
+}
+
+// The new table's disassembly, made beside the later stages, becomes the
+// working text only when no later stage has replaced the text it was made
+// for: a text repaired and compiled again is the one the run ends with.
+TEST_F(Pipeline, ATextCompiledAgainIsNotReplacedByTheFirstTablesDisassembly) {
+    static const std::string first = readFile(kFixtures / "warnings.dsl");
+    static const std::string second =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"TWO\", 1)\n{\n    Name (BBBB, 0x2A)\n}\n";
+    static constexpr auto always = [](const RunState& s) { return !s.ended; };
+    auto stage = [](const char* name) {
+        for (const RunStage& st : runStages())
+            if (std::string(name) == st.name) return st;
+        return RunStage{};
+    };
+    const RunStage stages[] = {
+        {"repaired", "", always, [](RunState& s) { s.text = first; }},
+        stage("write"),
+        stage("compile"),
+        {"repaired again", "", always, [](RunState& s) { s.text = second; }},
+        stage("write"),
+        stage("compile"),
+    };
+    RecordingSink sink;
+    const RunOutcome o = runPipeline(request(dir / "x.dsl", RepairMode::Thorough), sink, stages);
+    EXPECT_EQ(o.end, RunOutcome::End::Compiled) << o.compileReport;
+    EXPECT_EQ(o.source, second);
+    EXPECT_NE(o.text.find("Name (BBBB, 0x2A)"), std::string::npos) << o.text;
+    EXPECT_EQ(o.text.find("_WAK"), std::string::npos) << o.text;
+    const std::string kept = readFile(dir / "work" / "dsdt.dsl");  // the working folder's disassembly
+    EXPECT_NE(kept.find("Name (BBBB, 0x2A)"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("_WAK"), std::string::npos) << kept;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The thorough path: its engine of stages, and whole corvane-cli runs on a
-// table that needs the compiler-guided rounds, or meets a stage that cannot go on.
+// The thorough path: whole corvane-cli runs on a table that needs the
+// compiler-guided rounds, or that meets a stage that cannot go on.
 #include <gtest/gtest.h>
 
 #include "common/test_tables.h"
@@ -13,23 +13,6 @@ namespace {
 const fs::path kFixtures = CORVANE_FIXTURES;
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-bool notEnded(const RunState& s) { return !s.ended; }
-
-TEST(RunStages, AStageThatThrowsStopsTheRunWithItsName) {
-    static const RunStage stages[] = {
-        {"first", "notes that it ran", notEnded, [](RunState& s) { s.reportLines.push_back("first ran"); }},
-        {"second", "cannot go on", notEnded, [](RunState&) { throw FileError("no room for the scratch folder"); }},
-        {"third", "must not run", notEnded, [](RunState& s) { s.reportLines.push_back("third ran"); }},
-    };
-    RunSink sink;
-    const RunOutcome o = runPipeline(RunRequest{}, sink, stages);
-    EXPECT_EQ(o.end, RunOutcome::End::Stopped);
-    EXPECT_EQ(o.stage, "second");
-    EXPECT_EQ(o.message, "The second stopped: no room for the scratch folder");
-    EXPECT_EQ(o.tablesReport, "first ran\n");
-    EXPECT_EQ(o.exitStatus(), 2);
-}
 
 class ThoroughCli : public testfolder::InFolder {
 protected:
