@@ -68,55 +68,79 @@ std::string compiledTableProblem(const Folders& f) {
 
 namespace {
 
-// `Compile` after the compiler's run `r` on dsdt.dsl.
-CompileOutcome afterCompile(const Folders& f, const std::string& iaslbin, std::string& dsdtcode, const RunResult& r,
-                            const WhileWaiting& waiting) {
+// `Compile` after the compiler's run `r` on dsdt.dsl, the reload left out.
+CompileOutcome afterCompile(const Folders& f, const RunResult& r) {
     if (r.exitStatus != 0) return failure(f, r);
     if (std::string why = compiledTableProblem(f); !why.empty()) return failure(f, r, why);
     CompileOutcome o;
     o.success = true;
     o.report = shortenReport(r.output);
     removeFile(f.files().source());
-    RunResult d = disassemble(f, iaslbin, f.files().table(), waiting);
-    try {
-        std::string text = readFile(f.files().source(), kLargestTable);
-        if (!wholeDisassembly(text)) throw FileError("the disassembly is incomplete");
-        dsdtcode = std::move(text);
-        normaliseDisassembly(dsdtcode);
-        o.textReloaded = true;
-    } catch (const FileError&) {
-        o.notice = "The compiled table could not be disassembled again; the repaired text was kept.";
-        // The disassembler's last words say why (a full disk, say).
-        const auto end = d.output.find_last_not_of(" \n");
-        if (end != std::string::npos) {
-            const auto newline = d.output.rfind('\n', end);
-            const auto start = newline == std::string::npos ? 0 : newline + 1;
-            o.notice += "\n" + d.output.substr(start, end + 1 - start);
-        }
-    }
     return o;
 }
 
 }  // namespace
 
-CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
-                                  const WhileWaiting& waiting) {
-    return afterCompile(f, iaslbin, dsdtcode, compileDsl(f, iaslbin, waiting), waiting);
+ReloadedText reloadCompiledText(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
+    ReloadedText out;
+    RunResult d;
+    try {
+        d = disassemble(f, iaslbin, f.files().table(), waiting);
+        std::string text = readFile(f.files().source(), kLargestTable);
+        if (!wholeDisassembly(text)) throw FileError("the disassembly is incomplete");
+        normaliseDisassembly(text);
+        out.text = std::move(text);
+        out.ok = true;
+    } catch (const std::exception&) {
+        out.notice = "The compiled table could not be disassembled again; the repaired text was kept.";
+        // The disassembler's last words say why (a full disk, say).
+        const auto end = d.output.find_last_not_of(" \n");
+        if (end != std::string::npos) {
+            const auto newline = d.output.rfind('\n', end);
+            const auto start = newline == std::string::npos ? 0 : newline + 1;
+            out.notice += "\n" + d.output.substr(start, end + 1 - start);
+        }
+    }
+    return out;
 }
 
-CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
-                                  const CompileRun& known, const WhileWaiting& waiting) {
-    if (known.exitStatus == 0) {
+void takeReload(CompileOutcome& o, std::string& dsdtcode, ReloadedText reloaded) {
+    if (reloaded.ok) {
+        dsdtcode = std::move(reloaded.text);
+        o.textReloaded = true;
+    } else {
+        o.notice = std::move(reloaded.notice);
+    }
+}
+
+CompileOutcome compileWorkingTextOnly(const Folders& f, const std::string& iaslbin, const CompileRun* known,
+                                      const WhileWaiting& waiting) {
+    if (!known) return afterCompile(f, compileDsl(f, iaslbin, waiting));
+    if (known->exitStatus == 0) {
         try {
-            writeFile(f.files().table(), known.table);
+            writeFile(f.files().table(), known->table);
         } catch (const FileError&) {
             // The working folder cannot take it: the compiler's own run says why.
-            return compileWorkingText(f, iaslbin, dsdtcode, waiting);
+            return afterCompile(f, compileDsl(f, iaslbin, waiting));
         }
     } else {
         removeFile(f.files().table());
     }
-    return afterCompile(f, iaslbin, dsdtcode, RunResult{known.exitStatus, known.output}, waiting);
+    return afterCompile(f, RunResult{known->exitStatus, known->output});
+}
+
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const WhileWaiting& waiting) {
+    CompileOutcome o = compileWorkingTextOnly(f, iaslbin, nullptr, waiting);
+    if (o.success) takeReload(o, dsdtcode, reloadCompiledText(f, iaslbin, waiting));
+    return o;
+}
+
+CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
+                                  const CompileRun& known, const WhileWaiting& waiting) {
+    CompileOutcome o = compileWorkingTextOnly(f, iaslbin, &known, waiting);
+    if (o.success) takeReload(o, dsdtcode, reloadCompiledText(f, iaslbin, waiting));
+    return o;
 }
 
 CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {

@@ -45,6 +45,22 @@ struct CompileRun;
 CompileOutcome compileWorkingText(const Folders& f, const std::string& iaslbin, std::string& dsdtcode,
                                   const CompileRun& known, const WhileWaiting& waiting = {});
 
+// The two halves of `Compile`. The compile alone: verdict, report, and on
+// success dsdt.aml with dsdt.dsl removed; from `known` when given (as above).
+CompileOutcome compileWorkingTextOnly(const Folders& f, const std::string& iaslbin, const CompileRun* known = nullptr,
+                                      const WhileWaiting& waiting = {});
+// Then the new dsdt.aml disassembled again as dsdt.dsl beside it: its text
+// normalised, or the notice why there is none. It reads only dsdt.aml and
+// writes only dsdt.dsl, so it may run while other work reads the table.
+struct ReloadedText {
+    bool ok = false;
+    std::string text;
+    std::string notice;
+};
+ReloadedText reloadCompiledText(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting = {});
+// Takes the reloaded text as the working text, or its notice into the outcome.
+void takeReload(CompileOutcome& o, std::string& dsdtcode, ReloadedText reloaded);
+
 // `Compilehack`: like compileWorkingText, but the working text is never reloaded.
 CompileOutcome compileHacked(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting = {});
 

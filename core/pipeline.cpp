@@ -2,6 +2,7 @@
 #include "core/pipeline.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "core/acquire.h"
@@ -168,7 +169,19 @@ void guardedPass(RunState& s) {
         if (e.note.empty() && e.changes > 0) s.sink.repaired(e.rule, std::to_string(e.changes) + " places");
 }
 
+// Waits for the new table's disassembly and takes it as the working text,
+// unless a later stage has replaced the text it was made for.
+void settleReload(RunState& s) {
+    if (!s.reload.valid()) return;
+    ReloadedText r = s.reload.get();
+    if (s.text != s.reloadFor) return;
+    takeReload(s.compile, s.text, std::move(r));
+    s.outcome.notice = s.compile.notice;
+    s.reloadFor.clear();
+}
+
 void write(RunState& s) {
+    settleReload(s);  // its disassembly writes dsdt.dsl too
     try {
         writeWorkingText(s.request.folders, s.text);
     } catch (const FileError& e) {
@@ -188,12 +201,19 @@ const CompileRun* knownCompile(const RunState& s) {
 }
 
 void compile(RunState& s) {
+    settleReload(s);
     s.outcome.source = s.text;
     s.progress(0, 0);
-    const CompileRun* known = knownCompile(s);
-    s.compile = !s.request.reloadText ? compileHacked(s.request.folders, s.request.iaslbin)
-                : known               ? compileWorkingText(s.request.folders, s.request.iaslbin, s.text, *known)
-                                      : compileWorkingText(s.request.folders, s.request.iaslbin, s.text);
+    s.compile = s.request.reloadText ? compileWorkingTextOnly(s.request.folders, s.request.iaslbin, knownCompile(s))
+                                     : compileHacked(s.request.folders, s.request.iaslbin);
+    if (s.request.reloadText && s.compile.success) {
+        // The new table is disassembled again beside the stages after this
+        // one (they only read it); the run takes the text before its verdict.
+        s.reloadFor = s.text;
+        s.reload = std::async(std::launch::async, [f = s.request.folders, iaslbin = s.request.iaslbin] {
+            return reloadCompiledText(f, iaslbin);
+        });
+    }
     s.outcome.end = s.compile.success ? RunOutcome::End::Compiled : RunOutcome::End::NotCompiled;
     s.outcome.compileReport = s.compile.report;
     s.outcome.notice = s.compile.notice;
@@ -409,6 +429,7 @@ RunOutcome runPipeline(const RunRequest& request, RunSink& sink, std::span<const
         }
         if (s.ended && s.outcome.stage.empty()) s.outcome.stage = stage.name;
     }
+    settleReload(s);
     for (const auto& line : s.reportLines) s.outcome.tablesReport += line + "\n";
     s.outcome.text = std::move(s.text);
     sink.finished(s.outcome);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <set>
 #include <span>
@@ -132,6 +133,10 @@ struct RunState {
     std::vector<std::string> reportLines{};        // what the thorough stages report
     std::optional<CompileJudgement> lastReport{};  // the compiler's report on `text` as it stands, when known
     CompileOutcome compile{};
+    // After a successful compile, the new table's disassembly, made while the
+    // later stages go on, and the working text it is to replace.
+    std::future<ReloadedText> reload{};
+    std::string reloadFor{};
     RunOutcome outcome{};
     bool ended = false;  // a stage ended the run: only the closing stages run
     long compilesAtStart = 0;

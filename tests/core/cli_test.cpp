@@ -349,8 +349,9 @@ TEST_F(Cli, ASecondRunOnTheSameFolderStartsAfterTheFirstsVerdict) {
 }
 
 TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
-    // A compiler that hangs, telling its process id first.
-    writeFile(dir / "hang", "#!/bin/sh\necho $$ > '" + (dir / "pid").string() + "'\nexec sleep 300\n");
+    // A compiler that hangs, telling its process id first (the file appears whole).
+    writeFile(dir / "hang", "#!/bin/sh\necho $$ > '" + (dir / "pid.part").string() + "'\nmv '" +
+                                (dir / "pid.part").string() + "' '" + (dir / "pid").string() + "'\nexec sleep 300\n");
     fs::permissions(dir / "hang", fs::perms::owner_all);
     writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
     QProcess run;
@@ -363,10 +364,7 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
     ASSERT_TRUE(run.waitForStarted());
     for (int i = 0; i < 500 && !fs::exists(dir / "pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(dir / "pid"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string pid = readFile(dir / "pid").substr(0, readFile(dir / "pid").find('\n'));
-    run.kill();
-    run.waitForFinished();
     auto running = [&pid] {
         try {
             const std::string stat = readFile("/proc/" + pid + "/stat");
@@ -375,6 +373,9 @@ TEST_F(Cli, AnInterruptedRunLeavesNoCompilerRunning) {
             return false;
         }
     };
+    ASSERT_TRUE(running()) << "no compiler " << pid;
+    run.kill();
+    run.waitForFinished();
     for (int i = 0; i < 500 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(running()) << "the compiler " << pid << " outlived the command line";
 }

@@ -89,6 +89,13 @@ TEST(CompileVerdict, OutputsAreCheckedWhateverTheCompilerSays) {
     fs::remove_all(root);
 }
 
+// A disassembly without the line that says when it was made.
+std::string undated(const std::string& text) {
+    const size_t at = text.find(" * Disassembly of ");
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + text.substr(text.find('\n', at));
+}
+
 // The final compile taken from a scratch folder's compile of the same text
 // leaves what the compiler's own run in the working folder leaves: verdict,
 // report (with its source lines and counts), table and reloaded text.
@@ -116,7 +123,7 @@ TEST(CompileVerdict, AScratchCompileOfTheSameTextStandsForTheCompile) {
         EXPECT_EQ(b.success, a.success) << c.name;
         EXPECT_EQ(b.report, a.report) << c.name;
         EXPECT_EQ(b.textReloaded, a.textReloaded) << c.name;
-        EXPECT_EQ(takenText, ownText) << c.name;
+        EXPECT_EQ(undated(takenText), undated(ownText)) << c.name;
         EXPECT_EQ(fs::exists(taken.files().table()), c.compiled) << c.name;
         if (c.compiled) {
             EXPECT_EQ(readFile(taken.files().table()), readFile(own.files().table())) << c.name;

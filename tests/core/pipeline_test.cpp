@@ -180,5 +180,37 @@ TEST_F(Pipeline, TheLastRepairCompileStandsOnlyForItsOwnText) {
     }
 }
 
+// The new table's disassembly, made beside the later stages, becomes the
+// working text only when no later stage has replaced the text it was made
+// for: a text repaired and compiled again is the one the run ends with.
+TEST_F(Pipeline, ATextCompiledAgainIsNotReplacedByTheFirstTablesDisassembly) {
+    static const std::string first = readFile(kFixtures / "warnings.dsl");
+    static const std::string second =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"TWO\", 1)\n{\n    Name (BBBB, 0x2A)\n}\n";
+    static constexpr auto always = [](const RunState& s) { return !s.ended; };
+    auto stage = [](const char* name) {
+        for (const RunStage& st : runStages())
+            if (std::string(name) == st.name) return st;
+        return RunStage{};
+    };
+    const RunStage stages[] = {
+        {"repaired", "", always, [](RunState& s) { s.text = first; }},
+        stage("write"),
+        stage("compile"),
+        {"repaired again", "", always, [](RunState& s) { s.text = second; }},
+        stage("write"),
+        stage("compile"),
+    };
+    RecordingSink sink;
+    const RunOutcome o = runPipeline(request(dir / "x.dsl", RepairMode::Thorough), sink, stages);
+    EXPECT_EQ(o.end, RunOutcome::End::Compiled) << o.compileReport;
+    EXPECT_EQ(o.source, second);
+    EXPECT_NE(o.text.find("Name (BBBB, 0x2A)"), std::string::npos) << o.text;
+    EXPECT_EQ(o.text.find("_WAK"), std::string::npos) << o.text;
+    const std::string kept = readFile(dir / "work" / "dsdt.dsl");  // the working folder's disassembly
+    EXPECT_NE(kept.find("Name (BBBB, 0x2A)"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("_WAK"), std::string::npos) << kept;
+}
+
 }  // namespace
 }  // namespace corvane
