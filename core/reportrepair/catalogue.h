@@ -64,11 +64,18 @@ std::vector<Change> tagZeroDescriptor(const Place& p);
 // Objects moved out of a method or a scope (scopes.cpp).
 std::vector<Change> hoistConstantObjects(const Place& p);
 std::vector<Change> scopeToPaths(const Place& p);
+std::vector<Change> dropUnreachableExternalScope(const Place& p);
 // Calls and declarations written as the table's bytes allow (calls.cpp).
 std::vector<Change> removeUnprintableExternal(const Place& p);
 std::vector<Change> nameForEmptyCall(const Place& p);
 std::vector<Change> implicitReturn(const Place& p);
 std::vector<Change> dropArgumentsBeyondLastCall(const Place& p);
+
+// A field unit created again under a load-time If, read through a method (rebinding.cpp).
+std::vector<Change> rebindFieldUnitByCondition(const Place& p);
+// Store operators written as the interpreter reads them (stores.cpp).
+std::vector<Change> storeSourceThroughReference(const Place& p);
+std::vector<Change> storeIntoExternalCallByName(const Place& p);
 
 // Values the compiler refuses where the firmware's bytes hold them (descriptorvalues.cpp).
 std::vector<Change> refusedDescriptorAsBuffer(const Place& p);

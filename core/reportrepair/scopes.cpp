@@ -16,9 +16,16 @@
 // names of plain data) is written as those objects declared by path. Both
 // create the same objects at the same places; the bodies of methods and
 // devices resolve names from the same scopes. Field units can only be created
-// from inside their scope, so a scope holding fields is left.
+// from inside their scope, so a scope holding fields is left, unless the scope
+// stands alone in `If (CondRefOf (X))` run while the table loads (outside any
+// method): the DSDT is loaded before every other table, so X does not exist
+// yet and the block never runs. It is written as External declarations of the
+// objects the scope would create, which create nothing, so that the methods
+// naming them (and failing at run time, as before) still compile.
 #include <array>
 #include <cctype>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "core/reportrepair/catalogue.h"
@@ -340,25 +347,33 @@ std::vector<Change> hoistConstantObjects(const Place& p) {
     return changes;
 }
 
+namespace {
+
+// The Scope whose head is on the error's line, and the path it opens; -1 when none.
+int scopeOnErrorLine(const Place& p, std::string& path) {
+    const std::string_view t = p.text;
+    for (size_t b = 0; b < p.blocks.all().size(); ++b) {
+        const Block& k = p.blocks.all()[b];
+        if (p.lines.lineAt(k.head) != p.error.line || p.blocks.keyword(static_cast<int>(b)) != "Scope") continue;
+        const size_t open = t.find('(', k.head);
+        if (open == std::string_view::npos || open > k.open) return -1;
+        const auto head = operands(t, open, closing(t, open));
+        if (head.size() != 1 || head[0].empty()) return -1;
+        path = head[0];
+        return static_cast<int>(b);
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::vector<Change> scopeToPaths(const Place& p) {
     if (p.error.line < 1) return {};
     const std::string_view t = p.text;
-    // The Scope whose head is on the error's line.
-    int s = -1;
-    for (size_t b = 0; b < p.blocks.all().size(); ++b) {
-        const Block& k = p.blocks.all()[b];
-        if (p.lines.lineAt(k.head) == p.error.line && p.blocks.keyword(static_cast<int>(b)) == "Scope") {
-            s = static_cast<int>(b);
-            break;
-        }
-    }
+    std::string path;
+    const int s = scopeOnErrorLine(p, path);
     if (s < 0) return {};
     const Block& scope = p.blocks.all()[s];
-    const size_t open = t.find('(', scope.head);
-    if (open == std::string_view::npos || open > scope.open) return {};
-    const auto head = operands(t, open, closing(t, open));
-    if (head.size() != 1 || head[0].empty()) return {};
-    const std::string path(head[0]);
 
     std::vector<Statement> body;
     if (!statementsOf(t, scope, body)) return {};
@@ -406,6 +421,108 @@ std::vector<Change> scopeToPaths(const Place& p) {
     changes.push_back({hs, he - hs, ""});
     changes.push_back({cs, ce - cs, ""});
     return changes;
+}
+
+std::vector<Change> dropUnreachableExternalScope(const Place& p) {
+    if (p.error.line < 1) return {};
+    const std::string_view t = p.text;
+    std::string path;
+    const int s = scopeOnErrorLine(p, path);
+    if (s < 0) return {};
+    // The only statement of `If (CondRefOf (PATH))`, with no Else.
+    const int f = p.blocks.all()[s].parent;
+    if (f < 0 || p.blocks.keyword(f) != "If") return {};
+    const Block& cond = p.blocks.all()[f];
+    const size_t open = t.find('(', cond.head);
+    if (open == std::string_view::npos || open > cond.open) return {};
+    const auto test = operands(t, open, closing(t, open));
+    if (test.size() != 1 || wordAt(test[0], 0) != "CondRefOf") return {};
+    const size_t inner = test[0].find('(');
+    if (inner == std::string_view::npos) return {};
+    const auto ref = operands(test[0], inner, closing(test[0], inner));
+    if (ref.size() != 1 || normalisedPath(ref[0]) != normalisedPath(path)) return {};
+    if (const std::string_view w = wordAt(t, skipBlank(t, cond.close + 1)); w == "Else" || w == "ElseIf") return {};
+    std::vector<Statement> only;
+    if (!statementsOf(t, cond, only) || only.size() != 1) return {};
+    // Run while the table loads: no method around it.
+    for (int a = cond.parent; a >= 0; a = p.blocks.all()[a].parent)
+        if (!opensNamespace(p.blocks.keyword(a))) return {};
+
+    // The objects the scope would create, declared External so that the
+    // methods naming them compile as before; a declaration creates nothing.
+    // Objects inside If blocks of the scope belong to it too; those of a
+    // device (or another object with a block) to the device.
+    static const std::map<std::string_view, std::string_view> kTypes = {
+        {"Method", "MethodObj"},         {"Device", "DeviceObj"},           {"Processor", "ProcessorObj"},
+        {"ThermalZone", "ThermalZoneObj"}, {"PowerResource", "PowerResObj"}, {"Mutex", "MutexObj"},
+        {"Event", "EventObj"},           {"OperationRegion", "OpRegionObj"}, {"Name", "UnknownObj"}};
+    static const std::set<std::string_view> kHolders = {"Device", "Processor", "ThermalZone", "PowerResource"};
+    static const std::set<std::string_view> kPlain = {"If", "Else", "ElseIf"};
+    static const std::set<std::string_view> kRefused = {"Scope", "Alias", "DataTableRegion", "External", "Load", "LoadTable"};
+    std::vector<std::pair<std::string, std::string_view>> declared;
+    std::function<bool(const Block&, const std::string&)> collect = [&](const Block& b, const std::string& prefix) {
+        std::vector<Statement> body;
+        if (!statementsOf(t, b, body)) return false;
+        for (const Statement& st : body) {
+            if (kRefused.count(st.keyword)) return false;
+            if (kPlain.count(st.keyword)) {
+                if (st.braceOpen == std::string_view::npos) return false;
+                const int inner = p.blocks.enclosing(st.braceOpen + 1);
+                if (inner < 0 || !collect(p.blocks.all()[inner], prefix)) return false;
+                continue;
+            }
+            if (st.open == std::string_view::npos) continue;  // a word alone: no declaration
+            const auto ops = operands(t, st.open, st.close);
+            if (st.keyword == "Field" || st.keyword == "IndexField" || st.keyword == "BankField") {
+                std::vector<std::string> units;
+                if (st.braceOpen == std::string_view::npos || !fieldUnits(t, st.braceOpen, st.braceClose, units)) return false;
+                for (const std::string& u : units) declared.emplace_back(prefix + "." + u, "FieldUnitObj");
+                continue;
+            }
+            if (st.keyword.substr(0, 6) == "Create" && st.keyword.size() > 11 &&
+                st.keyword.substr(st.keyword.size() - 5) == "Field") {
+                if (ops.empty() || lastSegment(ops.back()) != ops.back() || ops.back().empty()) return false;
+                declared.emplace_back(prefix + "." + std::string(ops.back()), "BuffFieldObj");
+                continue;
+            }
+            const auto type = kTypes.find(st.keyword);
+            if (type == kTypes.end()) continue;  // a statement that declares nothing
+            if (ops.empty() || ops[0].empty() || lastSegment(ops[0]) != ops[0]) return false;
+            std::string_view kind = type->second;
+            if (st.keyword == "Name" && ops.size() == 2) {
+                const std::string_view v = ops[1];
+                const std::string_view w = wordAt(v, 0);
+                if (integerValue(v)) kind = "IntObj";
+                else if (!v.empty() && v.front() == '"') kind = "StrObj";
+                else if (w == "Package" || w == "VarPackage") kind = "PkgObj";
+                else if (w == "Buffer" || w == "ResourceTemplate" || w == "ToUUID" || w == "Unicode") kind = "BuffObj";
+            }
+            const std::string named = prefix + "." + std::string(ops[0]);
+            declared.emplace_back(named, kind);
+            if (kHolders.count(st.keyword) && st.braceOpen != std::string_view::npos) {
+                const int inner = p.blocks.enclosing(st.braceOpen + 1);
+                if (inner < 0 || !collect(p.blocks.all()[inner], named)) return false;
+            }
+        }
+        return true;
+    };
+    if (path.front() != '\\' || !collect(p.blocks.all()[s], path)) return {};
+    // Names already declared External elsewhere keep their declaration.
+    std::set<std::string> known;
+    for (size_t i = t.find("External ("); i != std::string_view::npos; i = t.find("External (", i + 1)) {
+        const size_t c = closing(t, i + 9);
+        if (c == std::string_view::npos) break;
+        const auto ops = operands(t, i + 9, c);
+        if (!ops.empty()) known.insert(normalisedPath(ops[0]));
+    }
+    size_t from, to;
+    if (!wholeLines(t, p.lines, cond.head, cond.close, from, to)) return {};
+    const std::string indent = indentAt(t, p.lines, cond.head);
+    std::string externals;
+    for (const auto& [name, kind] : declared)
+        if (known.insert(normalisedPath(name)).second)
+            externals += indent + "External (" + name + ", " + std::string(kind) + ")\n";
+    return {{from, to - from, externals}};
 }
 
 }  // namespace corvane::reportrepair

@@ -96,12 +96,20 @@ TEST_F(CompiledFixtures, ObjectsMovedOutOfAMethodOrAScope) {
                                   "            OperationRegion (RPXX, PCI_Config, Zero, 0x50)\n"
                                   "            Field (RPXX, WordAcc, NoLock, Preserve)\n            {\n"
                                   "                VDID,   32\n            }\n        }\n    }\n}\n";
+    // The same scope under a test of its own object: the DSDT loads before any
+    // table that could define it, so the block never runs.
+    const std::string conditional = "    If (CondRefOf (\\_SB.PCI0.GPPV))\n    {\n";
+    const std::string reader = "\n    Method (RVID, 0, NotSerialized)\n    {\n        Return (\\_SB.PCI0.GPPV.VDID)\n    }\n}\n";
     const Fixture fixtures[] = {
         {"constant region of a recursive method, beside a sibling of the same names", 6152, kHead + handler,
          kHead + lifted},
         {"region at an argument's address stays in its method", 6152, kHead + atArgument, kHead + atArgument},
         {"scope on an External object, declared by paths", 6148, kHead + external + scoped, kHead + external + byPath},
         {"scope holding fields stays", 6148, kHead + external + withField, kHead + external + withField},
+        {"scope holding fields under a test of its own object: its objects declared External", 6148,
+         kHead + external.substr(0, external.rfind("    If")) + conditional + withField.substr(0, withField.size() - 2) + reader,
+         kHead + external.substr(0, external.rfind("    If")) +
+             "    External (\\_SB.PCI0.GPPV.RPXX, OpRegionObj)\n    External (\\_SB.PCI0.GPPV.VDID, FieldUnitObj)\n" + reader},
     };
     for (const Fixture& f : fixtures) check(f);
 }
@@ -142,6 +150,72 @@ TEST_F(CompiledFixtures, ReservedNamesTheCompilerChecksMoreStrictly) {
          kHead + cpu +
              "            Method (_UID, 0, NotSerialized)\n            {\n                Store (\"SCK0-CP00\", Local0)\n"
              "                Return (Local0)\n            }\n        }\n    }\n}\n"},
+    };
+    for (const Fixture& f : fixtures) check(f);
+}
+
+TEST_F(CompiledFixtures, StoresTheInterpreterReadsAsTheBytesSay) {
+    // The method stops at the Store under the interpreter, either way.
+    const std::string device = "    Device (WIDR)\n    {\n        Name (AVBL, One)\n"
+                               "        Method (PSOC, 0, NotSerialized)\n        {\n"
+                               "            If (LEqual (AVBL, One))\n            {\n";
+    const std::string tail = "                Return (Local1)\n            }\n\n            Return (Zero)\n        }\n    }\n}\n";
+    // A Store into the result of a method on no table.
+    const std::string cap = "    Method (SPPC, 1, NotSerialized)\n    {\n        CreateByteField (Arg0, Zero, PCAP)\n";
+    const std::string capTail = "        Notify (\\_PR.CPU0, 0x80)\n        Return (PCAP)\n    }\n}\n";
+    const std::string cpu = "    External (\\_PR_.CPU0, DeviceObj)\n";
+    const Fixture fixtures[] = {
+        {"a device as a Store's source, read through a reference", 6058,
+         kHead + device + "                Store (WIDR, Local1)\n" + tail,
+         kHead + device + "                Store (DerefOf (RefOf (WIDR)), Local1)\n" + tail},
+        {"a method on no table, declared of unknown type and its calls written as its name", 6058,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, MethodObj)    // 0 Arguments\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC ())\n        Store (\\_PR.CPU0._PPC (), Local0)\n" + capTail,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, UnknownObj)\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC)\n        Store (\\_PR.CPU0._PPC, Local0)\n" + capTail},
+        {"a method on no table that takes arguments stays", 6058,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, MethodObj)    // 1 Arguments\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC ())\n" + capTail,
+         kHead + cpu + "    External (\\_PR_.CPU0._PPC, MethodObj)    // 1 Arguments\n" + cap +
+             "        Store (PCAP, \\_PR.CPU0._PPC ())\n" + capTail},
+    };
+    for (const Fixture& f : fixtures) check(f);
+}
+
+TEST_F(CompiledFixtures, AFieldUnitCreatedAgainWhileTheTableLoads) {
+    // The name holds the second unit when WIST () held at load, else the first.
+    const std::string head = "    Device (PXSX)\n    {\n        Name (_ADR, Zero)\n"
+                             "        OperationRegion (RPXX, SystemMemory, 0x00100000, 0x30)\n"
+                             "        Field (RPXX, AnyAcc, NoLock, Preserve)\n        {\n"
+                             "            Offset (0x2C), \n            SVID,   16\n        }\n\n"
+                             "        Method (WIST, 0, NotSerialized)\n        {\n";
+    const std::string again = "        If (WIST ())\n        {\n"
+                              "            OperationRegion (RPXY, PCI_Config, 0x2C, 0x10)\n"
+                              "            Field (RPXY, AnyAcc, NoLock, Preserve)\n            {\n";
+    const std::string wait = "        Method (DOSV, 1, NotSerialized)\n        {\n";
+    const std::string end = "        }\n    }\n}\n";
+    const std::string reader = "        Method (SVR0, 0, NotSerialized)\n        {\n"
+                               "            If (CondRefOf (SVI0))\n            {\n                Return (SVI0)\n            }\n\n"
+                               "            Return (SVID)\n        }\n\n";
+    const std::string source = kHead + head + "            Return (LEqual (SVID, 0x8086))\n        }\n\n" + again +
+                               "                SVID,   32\n            }\n\n"
+                               "            Method (WRST, 0, NotSerialized)\n            {\n"
+                               "                Store (Zero, SVID)\n            }\n        }\n\n" + wait +
+                               "            While (LNotEqual (SVID, Arg0))\n            {\n                Sleep (One)\n"
+                               "            }\n" + end;
+    const std::string repaired = kHead + head + "            Return (LEqual (SVR0 (), 0x8086))\n        }\n\n" + reader +
+                                 again + "                SVI0,   32\n            }\n\n"
+                                 "            Method (WRST, 0, NotSerialized)\n            {\n"
+                                 "                Store (Zero, SVI0)\n            }\n        }\n\n" + wait +
+                                 "            While (LNotEqual (SVR0 (), Arg0))\n            {\n                Sleep (One)\n"
+                                 "            }\n" + end;
+    // A write outside the If would reach one unit or the other: left.
+    const std::string written = kHead + head + "            Return (One)\n        }\n\n" + again +
+                                "                SVID,   32\n            }\n        }\n\n" + wait +
+                                "            Store (Arg0, SVID)\n" + end;
+    const Fixture fixtures[] = {
+        {"reads through a method that picks the unit the If left", 6074, source, repaired},
+        {"a write outside the If stays", 6074, written, written},
     };
     for (const Fixture& f : fixtures) check(f);
 }
