@@ -28,7 +28,7 @@
 namespace corvane::reportrepair {
 namespace {
 
-// The path as the report names it; the report shows parent prefixes as blanks.
+// The path as the report names it, without its root and parent prefixes.
 std::string unprefixed(std::string_view path) { return normalisedPath(trimmed(path)); }
 
 // The top-level operands of a call; none for `NAME ()`.
