@@ -62,6 +62,11 @@ std::optional<std::string> fixedFlags(const std::string& before, const std::stri
            "accepts as it is [" + firstChange(before, after) + "]";
 }
 
+std::optional<std::string> objectRenamed(const std::string& before, const std::string& after) {
+    return "left out without a compile: it renames an object a vendor driver looks up by its path, whose name the "
+           "compiler only warns of [" + firstChange(before, after) + "]";
+}
+
 constexpr ForeseenRow kRows[] = {
     {"qword-length-from-range", "gives a descriptor a Length from its range: changes the bytes the OS reads",
      lengthFromRange},
@@ -78,6 +83,8 @@ constexpr ForeseenRow kRows[] = {
     {"empty-package-return-gets-zero", "returns one element in place of an empty package: changes the value",
      emptyPackageReturn},
     {"hid-cut-to-seven", "cuts a hardware id to seven characters: changes the id", hidCut},
+    {"lenovo-vpc-rename", "renames _VPC: the vendor's driver no longer finds it", objectRenamed},
+    {"lenovo-cfg-rename", "renames _CFG: the vendor's driver no longer finds it", objectRenamed},
 };
 
 }  // namespace

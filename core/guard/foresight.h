@@ -1,6 +1,7 @@
 // Rows of the catalogue whose effect the thorough path judges without a
 // compile. Each row here rewrites a value the OS reads (a descriptor's length
-// or flags, a hardware id, a returned package) where today's compiler accepts
+// or flags, a hardware id, a returned package, the name of an object a driver
+// looks up) where today's compiler accepts
 // the value as it stands, or refuses it only in a way a repair read from its
 // report mends without changing the value: the rewrite repairs nothing the
 // thorough path cannot repair better, and where it adds no error it still

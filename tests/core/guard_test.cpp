@@ -296,6 +296,22 @@ TEST_F(Guard, TheThoroughForesightLeavesOutValueChangesWithoutACompile) {
     EXPECT_NE(judged.find("0x0,0x0,0x0,0x0,0x1,"), std::string::npos) << judged;
 }
 
+TEST_F(Guard, TheThoroughForesightKeepsTheNamesAVendorDriverLooksUp) {
+    // The compiler only warns of the unknown reserved names; renamed, the
+    // vendor's driver would no longer find them.
+    const std::string input =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"LENOVO\", \"CB\", 0x00000001)\n{\n"
+        "    Device (\\_SB.VPC0)\n    {\n        Name (_HID, \"VPC2004\")\n        Name (_VPC, Zero)\n"
+        "        Method (_CFG, 0, NotSerialized)\n        {\n            Return (_VPC)\n        }\n    }\n}\n";
+    ASSERT_TRUE(compiles(input));
+    std::string text = input;
+    GuardOutcome o = guardedRepair(folders, "iasl64", text, std::nullopt, repair::passOrder(), thoroughForesight());
+    Names withdrawn;
+    for (const auto& w : o.withdrawn) withdrawn.push_back(w.rule);
+    EXPECT_EQ(withdrawn, (Names{"lenovo-vpc-rename", "lenovo-cfg-rename"}));
+    EXPECT_EQ(text, input);
+}
+
 TEST(CompileReport, RanksAndListsErrors) {
     const std::string src = "/tmp/x/dsdt.dsl";
     struct Case {
