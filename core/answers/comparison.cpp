@@ -160,9 +160,11 @@ namespace {
 // an enumerated field whose value has no name (a panel above 6, a vertical or
 // horizontal position above 2, a shape above 8) is written "" and becomes 0;
 // the reserved bits of revision 1 are not written; a 16-byte buffer grows to
-// 20 bytes.
+// 20 bytes; a revision-1 buffer of 20 bytes loses bytes 16 to 19 (the
+// offsets revision 2 added), written back as 0.
 std::vector<int> pldRoundTrip(std::vector<int> x) {
     if (x.size() == 16) x.resize(20, 0);
+    if ((x[0] & 0x7F) == 1) std::fill(x.begin() + 16, x.end(), 0);
     auto bits = [&x](int at, int width) {
         int v = 0;
         for (int k = 0; k < width; ++k) v |= ((x[size_t((at + k) / 8)] >> ((at + k) % 8)) & 1) << k;
@@ -231,7 +233,8 @@ bool roundTripPattern(const std::string& query, const std::string& firmware, con
             grown.resize(20, 0);
             why = grown == y ? "a 16-byte _PLD buffer written back as 20 bytes"
                              : "a _PLD buffer written back as the disassembler writes it (fields with values it has no "
-                               "name for as 0" + std::string(x.size() == 16 ? ", 16 bytes as 20)" : ")");
+                               "name for, and bytes 16 to 19 of revision 1, as 0" +
+                                   std::string(x.size() == 16 ? ", 16 bytes as 20)" : ")");
             changed = true;
             continue;
         }
