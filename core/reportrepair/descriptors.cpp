@@ -1,5 +1,5 @@
 // 6090 "Min/Max/Length/Gran are all zero, but no resource tag": an address
-// space descriptor left all zero for the firmware to fill in at run time,
+// space, IO or memory range descriptor left all zero for the firmware to fill in at run time,
 // which the compiler accepts only when code can find it by a tag. A tag is a
 // name the compiler knows and the table does not hold: giving one writes the
 // same bytes, so the descriptor gets a tag name that no line of the text uses.
@@ -21,6 +21,7 @@ constexpr Descriptor kDescriptors[] = {
     {"QWordMemory", 13}, {"DWordMemory", 13},   {"QWordIO", 12},       {"DWordIO", 12},
     {"WordIO", 12},      {"QWordSpace", 13},    {"DWordSpace", 13},    {"WordSpace", 13},
     {"WordBusNumber", 11}, {"ExtendedMemory", 12}, {"ExtendedIO", 11}, {"ExtendedSpace", 12},
+    {"IO", 5},           {"Memory24", 5},       {"Memory32", 5},
 };
 
 bool usedAnywhere(std::string_view t, std::string_view name) {

@@ -332,8 +332,13 @@ TEST(ReportRows, ZeroDescriptorTag) {
             "            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,,, TG00)\n")},
         {"a tag already there", rt(qword + zeros + "            ,, _Y00, AddressRangeMemory, TypeStatic)\n"), "QWordMemory",
          rt(qword + zeros + "            ,, _Y00, AddressRangeMemory, TypeStatic)\n")},
-        {"another descriptor", rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00)\n"), "IO (",
-         rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00)\n")},
+        {"an IO range in the compact form, its tag slot empty",
+         rt("        IO (Decode16,\n            0x0,0x0,0x0,0x0,\n            )\n"), "IO (",
+         rt("        IO (Decode16,\n            0x0,0x0,0x0,0x0, TG00)\n")},
+        {"an IO range without the slot", rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00)\n"), "IO (",
+         rt("        IO (Decode16, 0x0000, 0x0000, 0x00, 0x00, TG00)\n")},
+        {"another descriptor", rt("        FixedIO (0x0000, 0x00)\n"), "FixedIO (",
+         rt("        FixedIO (0x0000, 0x00)\n")},
     };
     for (const auto& c : cases) check(tagZeroDescriptor, 6090, c);
 }
