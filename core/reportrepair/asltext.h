@@ -116,4 +116,26 @@ inline bool isNameChar(char c) {
            c == '^' || c == '.';
 }
 
+// Calls `f(start, end)` for each name path of code in `t`: every run of name
+// characters that no name character precedes, outside string literals and
+// comments, in order. Stops when `f` returns false.
+template <class F>
+void forEachNamePath(std::string_view t, F&& f) {
+    for (size_t i = 0; i < t.size();) {
+        const size_t after = skipLiteral(t, i);
+        if (after != i) {
+            i = after;
+            continue;
+        }
+        if (!isNameChar(t[i]) || (i > 0 && isNameChar(t[i - 1]))) {
+            ++i;
+            continue;
+        }
+        size_t e = i;
+        while (e < t.size() && isNameChar(t[e])) ++e;
+        if (!f(i, e)) return;
+        i = e;
+    }
+}
+
 }  // namespace corvane::reportrepair

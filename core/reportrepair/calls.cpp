@@ -72,28 +72,17 @@ std::vector<Change> nameForEmptyCall(const Place& p) {
     const std::string want = unprefixed(p.error.object.substr(0, is));
     const std::string_view line = p.lines.text(p.error.line);
     const size_t base = p.lines.start(p.error.line);
-    for (size_t i = 0; i < line.size();) {
-        const size_t after = skipLiteral(line, i);
-        if (after != i) {
-            i = after;
-            continue;
-        }
-        if (!isNameChar(line[i]) || (i > 0 && isNameChar(line[i - 1]))) {
-            ++i;
-            continue;
-        }
-        size_t e = i;
-        while (e < line.size() && isNameChar(line[e])) ++e;
-        if (unprefixed(line.substr(i, e - i)) == want) {
-            const size_t open = skipBlank(line, e);
-            if (open < line.size() && line[open] == '(') {
-                const size_t close = skipBlank(line, open + 1);
-                if (close < line.size() && line[close] == ')') return {{base + e, close + 1 - e, ""}};
-            }
-        }
-        i = e;
-    }
-    return {};
+    std::vector<Change> out;
+    forEachNamePath(line, [&](size_t i, size_t e) {
+        if (unprefixed(line.substr(i, e - i)) != want) return true;
+        const size_t open = skipBlank(line, e);
+        if (open >= line.size() || line[open] != '(') return true;
+        const size_t close = skipBlank(line, open + 1);
+        if (close >= line.size() || line[close] != ')') return true;
+        out.push_back({base + e, close + 1 - e, ""});
+        return false;
+    });
+    return out;
 }
 
 std::vector<Change> implicitReturn(const Place& p) {
@@ -183,28 +172,20 @@ std::vector<Change> dropArgumentsBeyondLastCall(const Place& p) {
         std::vector<std::pair<size_t, size_t>> args;
     };
     std::vector<Call> calls;
-    for (size_t i = 0; i < t.size();) {
-        const size_t after = skipLiteral(t, i);
-        if (after != i) {
-            i = after;
-            continue;
+    bool unclosed = false;
+    forEachNamePath(t, [&](size_t i, size_t e) {
+        if (e - i < 4 || normalisedPath(t.substr(i, e - i)) != want) return true;
+        const size_t open = skipBlank(t, e);
+        if (open >= t.size() || t[open] != '(') return true;
+        const size_t close = closing(t, open);
+        if (close == std::string_view::npos) {
+            unclosed = true;
+            return false;
         }
-        if (!isNameChar(t[i]) || (i > 0 && isNameChar(t[i - 1]))) {
-            ++i;
-            continue;
-        }
-        size_t e = i;
-        while (e < t.size() && isNameChar(t[e])) ++e;
-        if (e - i >= 4 && normalisedPath(t.substr(i, e - i)) == want) {
-            const size_t open = skipBlank(t, e);
-            if (open < t.size() && t[open] == '(') {
-                const size_t close = closing(t, open);
-                if (close == std::string_view::npos) return {};
-                calls.push_back({open, close, callOperands(t, open, close)});
-            }
-        }
-        i = e;
-    }
+        calls.push_back({open, close, callOperands(t, open, close)});
+        return true;
+    });
+    if (unclosed) return {};
     // The call on the error's line ends its block: its count is the method's.
     const size_t ls = p.lines.start(p.error.line), le = p.lines.end(p.error.line);
     const Call* fewest = nullptr;

@@ -116,28 +116,20 @@ std::vector<Change> storeIntoExternalCallByName(const Place& p) {
         }
         if (changes.empty()) return {};
         // Every call of the same path: none may pass arguments; `()` goes.
-        for (size_t i = 0; i < t.size();) {
-            const size_t after = skipLiteral(t, i);
-            if (after != i) {
-                i = after;
-                continue;
+        bool argumentsPassed = false;
+        forEachNamePath(t, [&](size_t i, size_t ne) {
+            if (normalisedPath(t.substr(i, ne - i)) != want) return true;
+            const size_t o = skipBlank(t, ne);
+            if (o >= t.size() || t[o] != '(') return true;
+            const size_t c = skipBlank(t, o + 1);
+            if (c >= t.size() || t[c] != ')') {
+                argumentsPassed = true;
+                return false;
             }
-            if (!isNameChar(t[i]) || (i > 0 && isNameChar(t[i - 1]))) {
-                ++i;
-                continue;
-            }
-            size_t ne = i;
-            while (ne < t.size() && isNameChar(t[ne])) ++ne;
-            if (normalisedPath(t.substr(i, ne - i)) == want) {
-                const size_t o = skipBlank(t, ne);
-                if (o < t.size() && t[o] == '(') {
-                    const size_t c = skipBlank(t, o + 1);
-                    if (c >= t.size() || t[c] != ')') return {};
-                    changes.push_back({ne, c + 1 - ne, ""});
-                }
-            }
-            i = ne;
-        }
+            changes.push_back({ne, c + 1 - ne, ""});
+            return true;
+        });
+        if (argumentsPassed) return {};
         return changes;
     }
     return {};
