@@ -330,10 +330,11 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
 
     // Attribution: the known rewrites of the round trip first; the round trip
     // itself (compiled and asked) only for differences they do not explain.
-    const bool unexplained = std::any_of(c.differences.begin(), c.differences.end(), [](const Difference& d) {
-        std::string why;
-        return !roundTripPattern(d.query, d.firmware, d.now, why);
-    });
+    bool unexplained = false;
+    for (Difference& d : c.differences) {
+        if (roundTripPattern(d.query, d.firmware, d.now, d.why)) d.cause = Difference::Cause::RoundTrip;
+        else unexplained = true;
+    }
     std::optional<InterpreterRun> rt;
     const std::shared_ptr<RoundTrip> roundTrip = input.roundTrip ? input.roundTrip : std::make_shared<RoundTrip>();
     if (unexplained) {
@@ -355,10 +356,7 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         return *trace;
     };
     for (Difference& d : c.differences) {
-        if (roundTripPattern(d.query, d.firmware, d.now, d.why)) {
-            d.cause = Difference::Cause::RoundTrip;
-            continue;
-        }
+        if (d.cause == Difference::Cause::RoundTrip) continue;  // a known rewrite
         if (rt && rt->loaded) {
             auto r = rt->answers.find(d.path);
             const std::string rv = r == rt->answers.end() ? kAbsent : r->second.value;
@@ -367,10 +365,6 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
                 d.why = "the round trip alone answers so";
                 continue;
             }
-        }
-        if (roundTripPattern(d.query, d.firmware, d.now, d.why)) {
-            d.cause = Difference::Cause::RoundTrip;
-            continue;
         }
         if (input.changes == "hack") {
             d.cause = Difference::Cause::Hack;
