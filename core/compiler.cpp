@@ -3,6 +3,7 @@
 
 #include "core/acpitable.h"
 #include "core/compile/compilerreport.h"
+#include "core/compile/compilertime.h"
 #include "core/layout.h"
 #include "core/workfiles.h"
 #include "repair/engine.h"
@@ -12,6 +13,17 @@ namespace corvane {
 using repair::Engine;
 
 fs::path compilerPath(const Folders& f, const std::string& iaslbin) { return f.resource(iaslbin); }
+
+RunResult runCompiler(const fs::path& compiler, const fs::path& source, const fs::path& cwd, CompilerTime* time,
+                      const WhileWaiting& waiting) {
+    const int seconds = time ? time->begin() : kCompileSeconds;
+    if (seconds == 0)
+        return {kTimedOut, "\n" + compiler.filename().string() + " was not started: this run's compiles have used their " +
+                               std::to_string(time->seconds()) + " seconds.\n"};
+    RunResult r = runProgram(compiler, {source.string()}, cwd, seconds, waiting);
+    if (time) time->end(r.exitStatus == kTimedOut);
+    return r;
+}
 
 int disassemblerSeconds(std::size_t tableBytes) {
     const std::size_t seconds = 10 + 10 * (tableBytes >> 20);
@@ -42,7 +54,7 @@ void normaliseDisassembly(std::string& dsdtcode) {
 namespace {
 
 RunResult compileDsl(const Folders& f, const std::string& iaslbin, const WhileWaiting& waiting) {
-    return runProgram(compilerPath(f, iaslbin), {f.files().source().string()}, f.working, kRunLimitSeconds, waiting);
+    return runCompiler(compilerPath(f, iaslbin), f.files().source(), f.working, f.compilerTime.get(), waiting);
 }
 
 CompileOutcome failure(const Folders& f, const RunResult& r, const std::string& why = {}) {

@@ -20,6 +20,15 @@ struct CompileOutcome {
 // The compiler program chosen by name in the resource folder.
 fs::path compilerPath(const Folders& f, const std::string& iaslbin);
 
+class CompilerTime;
+
+// Compiles `source` (the table lands beside it) with `compiler` in `cwd`, for
+// as long as `time` leaves (kCompileSeconds without one). A compile that
+// `time` no longer allows is not started and, like one stopped for time, ends
+// with status kTimedOut and a line that says why.
+RunResult runCompiler(const fs::path& compiler, const fs::path& source, const fs::path& cwd, CompilerTime* time,
+                      const WhileWaiting& waiting = {});
+
 // How long one disassembler run may take on `tableBytes` bytes of tables: 10 s
 // and 10 s more per MiB, at most 40 s. The largest real DSDT (650 KB) takes
 // under 2 s; a crafted one (a body of 64 KiB of zero bytes takes a minute)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,11 +17,16 @@ namespace corvane {
 
 namespace fs = std::filesystem;
 
+class CompilerTime;
+
 struct Folders {
     fs::path resources;
     fs::path working;
     // The folder of `setiasl`; empty means the resource folder.
     fs::path settings = {};
+    // The time the compiles of the run these folders serve share; none: each
+    // compile may take kCompileSeconds.
+    std::shared_ptr<CompilerTime> compilerTime = {};
 
     // Resolved anew from the running executable's location; `workdirOverride`
     // (set by corvane-cli --workdir) replaces the working folder, and a

@@ -7,6 +7,7 @@
 
 #include "core/acquire.h"
 #include "core/answers/judged.h"
+#include "core/compile/compilertime.h"
 #include "core/compile/paircompiler.h"
 #include "core/guard/guard.h"
 #include "core/outputs.h"
@@ -333,7 +334,8 @@ void compareAnswers(RunState& s) {
     // A written text (the hack window's) is compared with the untouched copy
     // and the SSDTs kept beside it; its differences are listed, not judged.
     const bool written = s.request.from == From::Written;
-    const answers::FirmwareFiles firmware(written ? readWorkingTables(s.request.folders) : s.tables);
+    answers::FirmwareFiles firmware(written ? readWorkingTables(s.request.folders) : s.tables);
+    firmware.compilerTime = s.request.folders.compilerTime;
     const fs::path compiler = compilerPath(s.request.folders, s.request.iaslbin);
     auto waiting = [&s] { s.progress(0, 0); };
     std::string note;  // a withdrawal that had to be undone
@@ -411,7 +413,11 @@ constexpr RunStage kStages[] = {
 
 std::span<const RunStage> runStages() { return kStages; }
 
-RunOutcome runPipeline(const RunRequest& request, RunSink& sink, std::span<const RunStage> stages) {
+RunOutcome runPipeline(const RunRequest& given, RunSink& sink, std::span<const RunStage> stages) {
+    // The run's compiles share one clock, so that no text, however slow to
+    // compile, keeps the run going for long.
+    RunRequest request = given;
+    request.folders.compilerTime = std::make_shared<CompilerTime>(given.compileSeconds);
     RunState s{.request = request, .sink = sink};
     if (request.from == From::Written) s.text = request.text;
     s.compilesAtStart = PairCompiler::totalRuns();

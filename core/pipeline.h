@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/compile/compilerreport.h"
+#include "core/compile/compilertime.h"
 #include "core/compiler.h"
 #include "core/folders.h"
 #include "core/guard/guard.h"
@@ -58,6 +59,8 @@ struct RunRequest {
     // The rows the thorough path's compiler-guided rounds offer (another
     // table only in tests).
     std::span<const reportrepair::Row> guidedRows = reportrepair::kRows;
+    // The seconds all compiles of the run may take together (less only in tests).
+    int compileSeconds = kCompileSeconds;
 };
 
 // How a run ended.

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -49,8 +50,13 @@ namespace {
 // a table that claims gigabytes would produce.
 constexpr std::uintmax_t kOutputFloor = 1u << 20;
 constexpr std::uintmax_t kOutputPerInputByte = 64;
-// The compiler's address space: real tables need well under 100 MB.
-constexpr std::uintmax_t kMemoryFloor = 2ull << 30;
+// The compiler's address space: real tables need well under 100 MB (the
+// largest known source, 4.6 MB, compiles within 160 MiB); a crafted source
+// (one that includes /dev/zero, say) is stopped well before it can take the
+// machine's memory.
+constexpr std::uintmax_t kMemoryFloor = 256ull << 20;
+constexpr std::uintmax_t kMemoryPerInputByte = 16;
+constexpr std::uintmax_t kMemoryCeiling = 448ull << 20;
 
 std::uintmax_t inputBytes(const std::vector<std::string>& args) {
     std::uintmax_t total = 0;
@@ -66,7 +72,7 @@ void limitChild(std::uintmax_t input, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     const rlim_t file = kOutputFloor + kOutputPerInputByte * input;
-    const rlim_t memory = kMemoryFloor + kOutputPerInputByte * input;
+    const rlim_t memory = std::min(kMemoryFloor + kMemoryPerInputByte * input, kMemoryCeiling);
     struct rlimit l {file, file};
     setrlimit(RLIMIT_FSIZE, &l);
     l = {memory, memory};

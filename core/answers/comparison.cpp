@@ -12,6 +12,7 @@
 
 #include "core/answers/declarations.h"
 #include "core/answers/queries.h"
+#include "core/compiler.h"
 #include "core/workfiles.h"
 
 namespace corvane::answers {
@@ -133,7 +134,7 @@ std::string queryDescription(const std::string& q) {
 }  // namespace
 
 std::optional<fs::path> RoundTrip::table(const fs::path& compiler, const std::string& text,
-                                         const WhileWaiting& waiting) {
+                                         const WhileWaiting& waiting, CompilerTime* time) {
     if (!compiled_) {
         compiled_ = false;
         if (compiler.empty() || text.empty()) return std::nullopt;
@@ -145,8 +146,7 @@ std::optional<fs::path> RoundTrip::table(const fs::path& compiler, const std::st
         } catch (const FileError&) {
             return std::nullopt;
         }
-        const RunResult r =
-            runProgram(compiler, {files.source().string()}, files.source().parent_path(), kRunLimitSeconds, waiting);
+        const RunResult r = runCompiler(compiler, files.source(), files.source().parent_path(), time, waiting);
         aml_ = files.table();
         compiled_ = r.exitStatus == 0 && fs::exists(aml_);
     }
@@ -340,7 +340,7 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
     if (unexplained) {
         if (auto known = roundTrip->runs.find(script); known != roundTrip->runs.end()) {
             rt = known->second;
-        } else if (const auto rtAml = roundTrip->table(input.compiler, input.trace.start, waiting)) {
+        } else if (const auto rtAml = roundTrip->table(input.compiler, input.trace.start, waiting, input.compilerTime)) {
             rt = std::move(askAll({withDsdt(input.firmware, *rtAml)}, script, waiting)[0]);
             ++c.interpreterRuns;
             if (rt->problem.empty()) roundTrip->runs[script] = *rt;

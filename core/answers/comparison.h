@@ -28,7 +28,8 @@ namespace corvane::answers {
 struct RoundTrip {
     // The compiled table, compiling `text` with `compiler` on the first call
     // (`waiting` is called while it runs); nothing when it does not compile.
-    std::optional<fs::path> table(const fs::path& compiler, const std::string& text, const WhileWaiting& waiting = {});
+    std::optional<fs::path> table(const fs::path& compiler, const std::string& text, const WhileWaiting& waiting = {},
+                                  CompilerTime* time = nullptr);
     // Its answers by script.
     std::map<std::string, InterpreterRun> runs;
 
@@ -42,6 +43,7 @@ struct ComparisonInput {
     std::vector<fs::path> firmware;  // the firmware's DSDT, then its SSDTs
     fs::path repaired;               // the compiled repaired DSDT (loaded with the same SSDTs)
     fs::path compiler;               // compiles the round trip (trace.start); empty: not compiled
+    CompilerTime* compilerTime = nullptr;  // the run's, when it has one
     RepairTrace trace;               // the disassembly, the repairs and the repaired text
     // Makes `trace` when the repairs behind a difference are looked for and
     // `trace` holds only the disassembly and the repaired text.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/compiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
 #include "core/workingfiles.h"
@@ -23,7 +24,8 @@ bool isCatalogueRow(const std::string& name) {
 }
 
 // Compiles `text` in `folder`; the table's path, or nothing when it did not compile.
-std::optional<fs::path> compileIn(const fs::path& compiler, const fs::path& folder, const std::string& text) {
+std::optional<fs::path> compileIn(const fs::path& compiler, CompilerTime* time, const fs::path& folder,
+                                  const std::string& text) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const WorkingFiles files(folder);
@@ -34,7 +36,7 @@ std::optional<fs::path> compileIn(const fs::path& compiler, const fs::path& fold
         return std::nullopt;
     }
     removeFile(files.table());
-    const RunResult r = runProgram(compiler, {source.string()}, folder);
+    const RunResult r = runCompiler(compiler, source, folder, time);
     if (r.exitStatus != 0 || !fs::exists(files.table())) return std::nullopt;
     return files.table();
 }
@@ -80,6 +82,7 @@ Comparison compareRun(const FirmwareFiles& firmware, const fs::path& compiler, c
     in.firmware = firmware.paths();
     in.repaired = aml;
     in.compiler = compiler;
+    in.compilerTime = firmware.compilerTime.get();
     in.trace.start = start;
     in.trace.end = repaired;
     in.traceRepairs = std::move(traceRepairs);
@@ -151,7 +154,7 @@ JudgedOutcome repairJudgedByAnswers(
                 std::vector<AnswerWithdrawal> trial = out.withdrawn;
                 trial.push_back({candidates[k], "", d.repairKeys.count(candidates[k]) ? identity(d, candidates[k]) : ""});
                 std::optional<Attempt> t = attempt(trial);
-                std::optional<fs::path> tAml = t ? compileIn(compiler, folder, t->text) : std::nullopt;
+                std::optional<fs::path> tAml = t ? compileIn(compiler, firmware.compilerTime.get(), folder, t->text) : std::nullopt;
                 if (!tAml) continue;
                 const Comparison tc = count(compareRun(firmware, compiler, *tAml, start, t->text, {}, "repair", waiting));
                 if (tc.done && std::none_of(tc.differences.begin(), tc.differences.end(),
@@ -170,7 +173,7 @@ JudgedOutcome repairJudgedByAnswers(
         std::vector<AnswerWithdrawal> all = out.withdrawn;
         all.insert(all.end(), now.begin(), now.end());
         std::optional<Attempt> b = attempt(all);
-        std::optional<fs::path> bAml = b ? compileIn(compiler, folder, b->text) : std::nullopt;
+        std::optional<fs::path> bAml = b ? compileIn(compiler, firmware.compilerTime.get(), folder, b->text) : std::nullopt;
         if (!bAml) {
             std::string rows;
             for (const auto& w : now) rows += (rows.empty() ? "" : ", ") + w.rule;

@@ -34,6 +34,8 @@ public:
     std::shared_ptr<std::map<std::string, InterpreterRun>> runs = std::make_shared<std::map<std::string, InterpreterRun>>();
     // The round trip of the run's disassembly, compiled and asked once.
     std::shared_ptr<RoundTrip> roundTrip = std::make_shared<RoundTrip>();
+    // The time the run's compiles share (none: each compile has its own limit).
+    std::shared_ptr<CompilerTime> compilerTime;
 
 private:
     QTemporaryDir dir_;

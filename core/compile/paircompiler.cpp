@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/acpitable.h"
+#include "core/compile/compilertime.h"
 #include "core/compiler.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
@@ -23,6 +24,7 @@ long PairCompiler::totalRuns() { return allRuns; }
 PairCompiler::PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose,
                            const std::string& scratchName)
     : compiler_(compilerPath(f, iaslbin)),
+      time_(f.compilerTime),
       dir_(QDir::tempPath() + "/" + QString::fromStdString(scratchName) + "-XXXXXX") {
     if (!dir_.isValid())
         throw FileError("cannot create a scratch folder for " + purpose + ": " + dir_.errorString().toStdString());
@@ -79,7 +81,16 @@ CompileJudgement PairCompiler::compile(const std::string& text, const fs::path& 
     const std::string written = withLfLineEnds(text);
     writeFile(source, written);
     removeFile(files.table());
-    RunResult r = runProgram(compiler_, {source.string()}, folder);
+    RunResult r = runCompiler(compiler_, source, folder, time_.get());
+    if (r.exitStatus == kTimedOut) {
+        // Every further trial would take as long: the trials end here.
+        const auto end = r.output.find_last_not_of(".\n");
+        const auto start = r.output.rfind('\n', end);
+        const std::string why = end == std::string::npos ? std::string("it was stopped")
+                                : r.output.substr(start == std::string::npos ? 0 : start + 1,
+                                                  end - (start == std::string::npos ? 0 : start + 1) + 1);
+        throw CompilerOutOfTime("the compiler ran out of time (" + why + ")");
+    }
     CompileJudgement j = judgeReport(r.output, r.exitStatus, source.string());
     // Kept whole, so that a later compile of the same text under the same
     // name (the run's final one) can be taken from here.

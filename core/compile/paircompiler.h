@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,7 +27,9 @@ public:
     PairCompiler(const Folders& f, const std::string& iaslbin, const std::string& purpose = "the guarded repair",
                  const std::string& scratchName = "corvane-guard");
 
-    // Judges every text, at most kSlots at a time; `waiting` is called about
+    // Judges every text, at most kSlots at a time (compiles draw on the run's
+    // compiler time, see Folders::compilerTime; a compile stopped for time
+    // throws CompilerOutOfTime); `waiting` is called about
     // ten times a second while the compiler runs. A text whose report is
     // already known (see remember) is not compiled again.
     std::vector<CompileJudgement> operator()(const std::vector<std::string>& texts,
@@ -54,6 +57,7 @@ private:
     CompileJudgement compile(const std::string& text, const fs::path& folder) const;
 
     fs::path compiler_;
+    std::shared_ptr<CompilerTime> time_;
     QTemporaryDir dir_;
     std::vector<fs::path> folders_;
     std::unordered_map<std::string, CompileJudgement> known_;  // by text

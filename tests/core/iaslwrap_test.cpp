@@ -69,6 +69,27 @@ TEST_F(Wrapper, OutputsThatAreNotWholeAreFailures) {
     }
 }
 
+// The compiler's address space grows with its input up to a ceiling, so
+// that a crafted source (one that includes /dev/zero) cannot take the
+// machine's memory. The fake compiler prints its limit in KiB.
+TEST_F(Wrapper, TheCompilersMemoryIsBoundedWhateverItsInput) {
+    struct Case {
+        std::uintmax_t inputBytes;
+        const char* limitKiB;
+    } cases[] = {
+        {1024, "262160"},      // 256 MiB + 16 bytes per input byte
+        {4 << 20, "327680"},   // a large real source: 320 MiB
+        {16 << 20, "458752"},  // the largest input: at most 448 MiB
+    };
+    fakeCompiler("ulimit -v");
+    for (const auto& c : cases) {
+        writeFile(dir / "t.dsl", "");
+        fs::resize_file(dir / "t.dsl", c.inputBytes);
+        const RunResult r = runProgram(kWrapper, {(dir / "t.dsl").string()}, dir);
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n')), c.limitKiB) << c.inputBytes << ": " << r.output;
+    }
+}
+
 TEST_F(Wrapper, FullDiskIsReportedWithTheSystemsMessage) {
     // A table whose disassembly (about 20 KB) cannot fit in a 12 KB file system.
     writeFile(dir / "full.dsl", testfolder::manyNamesSource());

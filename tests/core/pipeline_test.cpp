@@ -3,6 +3,7 @@
 // found out, running none after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -132,6 +133,43 @@ TEST_F(Pipeline, AStageThatThrowsStopsTheRunAndNoLaterStageRuns) {
     EXPECT_EQ(o.message, "The second stopped: disk full");
     EXPECT_EQ(o.tablesReport, "first ran\n");  // what the stages before it found is kept
     EXPECT_EQ(o.exitStatus(), 2);
+}
+
+// A source the compiler takes too long on (a crafted one, or one that makes
+// it wait on a file it includes) ends the run within the time all its
+// compiles share: the compile stopped for time is the last one started.
+TEST_F(Pipeline, ACompileStoppedForTimeIsTheRunsLastCompile) {
+    fs::copy_file(kFixtures / "warnings.dsl", dir / "slow.dsl");
+    writeFile(dir / "iasl", "#!/bin/sh\necho \"$*\" >> '" + (dir / "runs").string() + "'\nexec sleep 60\n");
+    fs::permissions(dir / "iasl", fs::perms::owner_all);
+    struct Case {
+        RepairMode mode;
+        RunOutcome::End end;
+        const char* says;  // in the report or the error
+        int runs;          // compiles started: the guard starts its first two together
+    } cases[] = {
+        {RepairMode::Plain, RunOutcome::End::NotCompiled, "iasl64 did not finish within 2 seconds and was stopped.", 1},
+        {RepairMode::Guarded, RunOutcome::End::Stopped,
+         "the compiler ran out of time (iasl64 did not finish within 2 seconds and was stopped)", 2},
+        {RepairMode::Thorough, RunOutcome::End::NotCompiled,
+         "guarded catalogue stopped: the compiler ran out of time (iasl64 did not finish within 2 seconds and was "
+         "stopped)",
+         2},
+    };
+    for (const auto& c : cases) {
+        removeFile(dir / "runs");
+        RunRequest r = request(dir / "slow.dsl", c.mode);
+        r.compileSeconds = 2;
+        RecordingSink sink;
+        ::setenv("CORVANE_IASL", (dir / "iasl").c_str(), 1);
+        const RunOutcome o = runPipeline(r, sink);
+        ::unsetenv("CORVANE_IASL");
+        EXPECT_EQ(o.end, c.end) << int(c.mode) << ": " << o.windowReport();
+        const std::string said = o.windowReport() + o.error;
+        EXPECT_NE(said.find(c.says), std::string::npos) << int(c.mode) << ": " << said;
+        const std::string runs = readFile(dir / "runs");
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), c.runs) << int(c.mode) << ": " << runs;
+    }
 }
 
 // The thorough run's final compile is taken from the repair stages' last

@@ -1,0 +1,52 @@
+// The time a run's compiles share. Real tables compile in about a second (the
+// largest known source, 4.6 MB, in 1.3 s), but a crafted source can keep the
+// compiler busy for many minutes, or block it on a file it includes; a run
+// that compiled such a text again and again in its trials would never end.
+// So every compile of one run draws on one clock: the time during which at
+// least one compile runs counts once, however many run beside each other.
+// A compile may take what is left, and once one compile has been stopped for
+// time, no further compile of the run starts.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace corvane {
+
+// The seconds the compiles of one run may take together, and any one compile
+// outside a run.
+inline constexpr int kCompileSeconds = 50;
+
+class CompilerTime {
+public:
+    explicit CompilerTime(int seconds = kCompileSeconds) : seconds_(seconds) {}
+
+    // A compile starts: the whole seconds it may run, or 0 when the run's
+    // time is spent (the compile is then not started, and end() not called).
+    int begin();
+    // The compile started by begin() has ended; `stoppedForTime` when it was
+    // stopped for running too long, which ends compiling for the run.
+    void end(bool stoppedForTime);
+    bool spent() const;
+    int seconds() const { return seconds_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    mutable std::mutex m_;
+    const int seconds_;
+    int running_ = 0;
+    Clock::time_point since_{};  // when the compiles now running began to count
+    Clock::duration used_{};     // time counted before `since_`
+    bool spent_ = false;
+};
+
+// A compile of a repair's trials that was stopped for time: the trials end,
+// since every further compile of the run would be refused or stopped too.
+class CompilerOutOfTime : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace corvane
