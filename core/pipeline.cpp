@@ -336,6 +336,15 @@ void compareAnswers(RunState& s) {
     const bool written = s.request.from == From::Written;
     answers::FirmwareFiles firmware(written ? readWorkingTables(s.request.folders) : s.tables);
     firmware.compilerTime = s.request.folders.compilerTime;
+    const auto taken = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - s.started);
+    const int seconds = std::min<int>(s.request.answerSeconds, kRunTargetSeconds - int(taken.count()));
+    if (seconds < 1) {
+        answers::Comparison none;
+        none.problem = "the run had taken " + std::to_string(taken.count()) + " seconds before it, which left no time to ask the interpreter";
+        s.outcome.answers = answers::comparisonReport(none);
+        return;
+    }
+    firmware.interpreterTime = std::make_shared<answers::InterpreterTime>(seconds);
     const fs::path compiler = compilerPath(s.request.folders, s.request.iaslbin);
     auto waiting = [&s] { s.progress(0, 0); };
     std::string note;  // a withdrawal that had to be undone

@@ -68,10 +68,12 @@ std::vector<fs::path> withDsdt(const std::vector<fs::path>& firmware, const fs::
 
 // Runs the interpreter on each table set at once (two at a time at most).
 std::vector<InterpreterRun> askAll(const std::vector<std::vector<fs::path>>& sets, const std::string& script,
-                                   const WhileWaiting& waiting) {
+                                   const WhileWaiting& waiting, InterpreterTime* time) {
     std::vector<std::future<InterpreterRun>> running;
     for (const auto& set : sets)
-        running.push_back(std::async(std::launch::async, [&set, &script] { return askInterpreter(set, script); }));
+        running.push_back(std::async(std::launch::async, [&set, &script, time] {
+            return askInterpreter(set, script, kRunSeconds, {}, time);
+        }));
     std::vector<InterpreterRun> out;
     for (auto& r : running) {
         while (r.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
@@ -272,11 +274,11 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
     std::vector<InterpreterRun> runs;
     const bool known = input.firmwareRuns && input.firmwareRuns->count(script);
     if (known) {
-        runs = askAll({withDsdt(input.firmware, input.repaired)}, script, waiting);
+        runs = askAll({withDsdt(input.firmware, input.repaired)}, script, waiting, input.interpreterTime);
         runs.insert(runs.begin(), input.firmwareRuns->at(script));
         c.interpreterRuns = 1;
     } else {
-        runs = askAll({input.firmware, withDsdt(input.firmware, input.repaired)}, script, waiting);
+        runs = askAll({input.firmware, withDsdt(input.firmware, input.repaired)}, script, waiting, input.interpreterTime);
         c.interpreterRuns = 2;
         if (input.firmwareRuns && runs[0].problem.empty()) (*input.firmwareRuns)[script] = runs[0];
     }
@@ -341,9 +343,10 @@ Comparison compareWithFirmware(const ComparisonInput& input, const WhileWaiting&
         if (auto known = roundTrip->runs.find(script); known != roundTrip->runs.end()) {
             rt = known->second;
         } else if (const auto rtAml = roundTrip->table(input.compiler, input.trace.start, waiting, input.compilerTime)) {
-            rt = std::move(askAll({withDsdt(input.firmware, *rtAml)}, script, waiting)[0]);
+            rt = std::move(askAll({withDsdt(input.firmware, *rtAml)}, script, waiting, input.interpreterTime)[0]);
             ++c.interpreterRuns;
             if (rt->problem.empty()) roundTrip->runs[script] = *rt;
+            else c.roundTripProblem = rt->problem;
         }
     }
     RepairTrace made;
@@ -420,6 +423,9 @@ std::string comparisonReport(const Comparison& c) {
         }
     }
     if (!c.problem.empty()) out += "Note: " + c.problem + "; the queries it did not finish were not compared.\n";
+    if (!c.roundTripProblem.empty())
+        out += "Note: the round trip was asked too, but " + c.roundTripProblem +
+               "; the answers it did not give were put down to the repairs.\n";
     out += "Known limits: hardware registers read as zero; methods that need arguments are not called (only _OSC, "
            "with fixed capability buffers); the answers say nothing of the code the queries do not reach.\n";
     return out;

@@ -44,6 +44,7 @@ struct ComparisonInput {
     fs::path repaired;               // the compiled repaired DSDT (loaded with the same SSDTs)
     fs::path compiler;               // compiles the round trip (trace.start); empty: not compiled
     CompilerTime* compilerTime = nullptr;  // the run's, when it has one
+    InterpreterTime* interpreterTime = nullptr;  // the time the run's interpreter runs share, when it has one
     RepairTrace trace;               // the disassembly, the repairs and the repaired text
     // Makes `trace` when the repairs behind a difference are looked for and
     // `trace` holds only the disassembly and the repaired text.
@@ -74,6 +75,7 @@ struct Difference {
 struct Comparison {
     bool done = false;          // the interpreter answered for both table sets
     std::string problem;        // why not, or what was cut short
+    std::string roundTripProblem;  // why the round trip gave no answers to put differences down to
     int queries = 0;            // answers compared
     int objects = 0;            // of them, the firmware's objects looked for in the new namespace
     int same = 0;

@@ -287,7 +287,17 @@ InterpreterRun readInterpreterOutput(const std::string& output, const std::strin
 }
 
 InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::string& script, int limitSeconds,
-                              const WhileWaiting& waiting) {
+                              const WhileWaiting& waiting, InterpreterTime* time) {
+    if (time) {
+        const int left = time->begin();
+        if (left == 0) {
+            InterpreterRun none;
+            none.problem = "the interpreter was not started: this run's comparisons have used their " +
+                           std::to_string(time->seconds()) + " seconds";
+            return none;
+        }
+        limitSeconds = std::min(limitSeconds, left);
+    }
     // -dt: without its allocation tracking the interpreter answers the same,
     // but a large table no longer takes a time that grows with the square of
     // its objects (an 840 KB SSDT of processor states: over a minute, then 1 s).
@@ -295,6 +305,7 @@ InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::st
     for (const auto& t : tables) args.push_back(t.string());
     const auto start = std::chrono::steady_clock::now();
     RunResult r = runProgram(interpreterPath(), args, {}, limitSeconds, waiting, &script, kOutputBytes);
+    if (time) time->end(r.exitStatus == kTimedOut);
     InterpreterRun run = readInterpreterOutput(r.output, script);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (r.exitStatus == 124 || r.exitStatus == 125) {

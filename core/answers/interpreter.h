@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/compile/compilertime.h"
 #include "core/folders.h"
 #include "core/runner.h"
 
@@ -46,13 +47,24 @@ inline constexpr int kLoopSeconds = 1;
 inline constexpr int kRunSeconds = 25;
 inline constexpr long kOutputBytes = 64L << 20;
 
+// The seconds the interpreter runs of one run's comparisons take together,
+// counted as the compiles' are (compilertime.h: runs beside each other count
+// once). Real machines take at most about 12 s; a crafted table whose methods
+// each loop up to the loop limit keeps every run busy to its end, and the
+// comparisons of the withdrawal rounds would ask it again and again.
+inline constexpr int kAnswerSeconds = 25;
+using InterpreterTime = CompilerTime;
+
 // The interpreter program: CORVANE_ACPIEXEC when set, else acpiexec on the
 // PATH, else /usr/bin/acpiexec.
 fs::path interpreterPath();
 
 // Loads `tables` (the DSDT first) and asks `script` (see interpreterScript).
+// With `time`, the run takes what is left of it, and is not started (a
+// problem saying so) once it is spent.
 InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::string& script,
-                              int limitSeconds = kRunSeconds, const WhileWaiting& waiting = {});
+                              int limitSeconds = kRunSeconds, const WhileWaiting& waiting = {},
+                              InterpreterTime* time = nullptr);
 
 // Reads the interpreter's output to `script` (exposed for tests).
 InterpreterRun readInterpreterOutput(const std::string& output, const std::string& script);

@@ -83,6 +83,7 @@ Comparison compareRun(const FirmwareFiles& firmware, const fs::path& compiler, c
     in.repaired = aml;
     in.compiler = compiler;
     in.compilerTime = firmware.compilerTime.get();
+    in.interpreterTime = firmware.interpreterTime.get();
     in.trace.start = start;
     in.trace.end = repaired;
     in.traceRepairs = std::move(traceRepairs);
@@ -131,6 +132,9 @@ JudgedOutcome repairJudgedByAnswers(
         runs += c.interpreterRuns;
         return c;
     };
+    // Every round and trial is judged by asking the interpreter again: none
+    // starts once the interpreter's time is spent.
+    auto outOfTime = [&firmware] { return firmware.interpreterTime && firmware.interpreterTime->spent(); };
     for (int round = 0; round < kWithdrawalRounds && out.comparison.done; ++round) {
         std::vector<AnswerWithdrawal> now;
         auto withdraw = [&](const std::string& r, const Difference& d) {
@@ -150,7 +154,9 @@ JudgedOutcome repairJudgedByAnswers(
             // Several rows changed the object's text: the one whose withdrawal
             // alone gives the firmware's answer back is the one behind it.
             std::optional<std::string> alone;
-            for (size_t k = 0; candidates.size() > 1 && k < candidates.size() && k < kNarrowingTrials && !alone; ++k) {
+            for (size_t k = 0; candidates.size() > 1 && k < candidates.size() && k < kNarrowingTrials && !alone &&
+                               !outOfTime();
+                 ++k) {
                 std::vector<AnswerWithdrawal> trial = out.withdrawn;
                 trial.push_back({candidates[k], "", d.repairKeys.count(candidates[k]) ? identity(d, candidates[k]) : ""});
                 std::optional<Attempt> t = attempt(trial);
@@ -168,6 +174,11 @@ JudgedOutcome repairJudgedByAnswers(
             }
         }
         if (now.empty()) break;
+        if (outOfTime()) {
+            // The trials that would have named the row behind an answer were cut short.
+            out.note = "the comparison's time ran out, so the repairs behind the answers that differ stay";
+            break;
+        }
         std::set<std::string> next = excluded;
         for (const auto& w : now) next.insert(w.key.empty() ? w.rule : w.key);
         std::vector<AnswerWithdrawal> all = out.withdrawn;

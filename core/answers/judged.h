@@ -36,6 +36,8 @@ public:
     std::shared_ptr<RoundTrip> roundTrip = std::make_shared<RoundTrip>();
     // The time the run's compiles share (none: each compile has its own limit).
     std::shared_ptr<CompilerTime> compilerTime;
+    // The time the run's interpreter runs share (none: each run has its own limit).
+    std::shared_ptr<InterpreterTime> interpreterTime;
 
 private:
     QTemporaryDir dir_;

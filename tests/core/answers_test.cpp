@@ -231,6 +231,68 @@ TEST_F(Answers, EndlessLoopsAreCutShort) {
     EXPECT_TRUE(run.finished.empty());
 }
 
+TEST_F(Answers, TheInterpreterRunsOfARunShareOneClock) {
+    // An interpreter that loads and then never answers: the two runs of a
+    // comparison run beside each other on a clock of 2 s and are both stopped
+    // at its end; after that no run of the same clock starts at all.
+    const fs::path stuck = dir / "stuck";
+    writeFile(stuck, "#!/bin/sh\necho run >> \"" + (dir / "runs").string() +
+                         "\"\necho 'ACPI table initialization:'\nwhile :; do sleep 1; done\n");
+    fs::permissions(stuck, fs::perms::owner_all);
+    ComparisonInput in;
+    in.firmware = {compile("firmware", kFirmware)};
+    in.repaired = compile("repaired", kFirmware);
+    InterpreterTime clock(2);
+    in.interpreterTime = &clock;
+    ::setenv("CORVANE_ACPIEXEC", stuck.c_str(), 1);
+    const Comparison first = compareWithFirmware(in);
+    const Comparison second = compareWithFirmware(in);
+    ::unsetenv("CORVANE_ACPIEXEC");
+    EXPECT_EQ(first.problem, "the firmware's tables: the interpreter did not finish within 2 seconds and was stopped");
+    EXPECT_FALSE(second.done);
+    EXPECT_EQ(comparisonReport(second),
+              "Compared with the firmware: not done, the firmware's tables: the interpreter was not started: this "
+              "run's comparisons have used their 2 seconds.\n");
+    EXPECT_EQ(readFile(dir / "runs"), "run\nrun\n");
+}
+
+TEST_F(Answers, AGuardedRunWhoseInterpreterTimeRanOutKeepsItsRepairsAndSaysSo) {
+    // The first comparison finds the cut _HID behind a row; the round trip's
+    // run then never answers and uses up the run's clock, so no withdrawal
+    // round (a repair, a compile and more runs) starts, and the row stays.
+    const std::string tpm =
+        "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVAN\", \"ANSWERS\", 0x00000001)\n"
+        "{\n    Device (\\_SB.TPM)\n    {\n        Name (_HID, \"INTC0102\")\n        Name (_STA, 0x0F)\n    }\n}\n";
+    const fs::path aml = compile("firmware", tpm);
+    const fs::path third = dir / "third";
+    writeFile(third, "#!/bin/sh\necho run >> \"" + (dir / "runs").string() + "\"\n"
+                     "if [ $(wc -l < \"" + (dir / "runs").string() + "\") -le 2 ]; then exec " +
+                     interpreterPath().string() + " \"$@\"; fi\n"
+                     "echo 'ACPI table initialization:'\nwhile :; do sleep 1; done\n");
+    fs::permissions(third, fs::perms::owner_all);
+    RunRequest r;
+    r.input = aml;
+    r.mode = RepairMode::Guarded;
+    r.folders = Folders{testfolder::kResources, dir / "work"};
+    r.iaslbin = "iasl64";
+    r.answerSeconds = 6;
+    RunSink sink;
+    ::setenv("CORVANE_ACPIEXEC", third.c_str(), 1);
+    const RunOutcome o = runPipeline(r, sink);
+    ::unsetenv("CORVANE_ACPIEXEC");
+    ASSERT_EQ(o.end, RunOutcome::End::Compiled) << o.windowReport();
+    EXPECT_EQ(readFile(dir / "runs"), "run\nrun\nrun\n");
+    EXPECT_NE(o.source.find("Name (_HID, \"INTC010\")"), std::string::npos) << o.source;
+    EXPECT_NE(o.answers.find("Note: the comparison's time ran out, so the repairs behind the answers that differ "
+                             "stay\nCompared with the firmware: answers the same to 4 of 5 queries; 1 answer differs:\n"),
+              std::string::npos)
+        << o.answers;
+    EXPECT_NE(o.answers.find("      behind it: hid-cut-to-seven\n"
+                             "Note: the round trip was asked too, but the interpreter did not finish within "),
+              std::string::npos)
+        << o.answers;
+}
+
 TEST_F(Answers, EveryPathReportsAndTheGuardedPathsWithdrawTheRowThatChangesAnAnswer) {
     // The cut of a TPM's _HID to seven characters compiles, but its driver no
     // longer matches: the plain path lists it with the row behind it; the
