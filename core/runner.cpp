@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -53,17 +54,21 @@ void stopRunningPrograms() {
 
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
                      int limitSeconds, const WhileWaiting& waiting, const std::string* input,
-                     qsizetype outputLimit) {
+                     qsizetype outputLimit, std::uint64_t dataLimit) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // Its own group, so that it can be stopped whole; and stopped when this
     // program ends (an interrupted command line), since the terminal's
     // signals no longer reach that group.
     const pid_t parent = ::getpid();
-    p.setChildProcessModifier([parent] {
+    p.setChildProcessModifier([parent, dataLimit] {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
+        if (dataLimit > 0) {
+            const rlimit data{rlim_t(dataLimit), rlim_t(dataLimit)};
+            if (::setrlimit(RLIMIT_DATA, &data) != 0) ::_exit(127);
+        }
     });
     if (!cwd.empty()) p.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(cwd.string())));
     QStringList list;

@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,13 +36,17 @@ using WhileWaiting = std::function<void()>;
 // and swept when it ends.
 // `input`, when given, is written to the program's standard input, which is
 // then closed; otherwise the program reads an empty input. `outputLimit` bounds
-// the messages kept before the program is stopped.
+// the messages kept before the program is stopped. `dataLimit`, when not 0,
+// bounds the program's data (its heap and private memory, RLIMIT_DATA): an
+// allocation past it fails in the program, which goes on or ends as it
+// handles that.
 // Stops every program runProgram is running now, with its whole process
 // group (an interrupted command line, before it tidies up).
 void stopRunningPrograms();
 
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {},
                      int limitSeconds = kRunLimitSeconds, const WhileWaiting& waiting = {},
-                     const std::string* input = nullptr, qsizetype outputLimit = kOutputLimit);
+                     const std::string* input = nullptr, qsizetype outputLimit = kOutputLimit,
+                     std::uint64_t dataLimit = 0);
 
 }  // namespace corvane

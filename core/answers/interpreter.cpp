@@ -304,7 +304,7 @@ InterpreterRun askInterpreter(const std::vector<fs::path>& tables, const std::st
     std::vector<std::string> args{"-dt", "-to", std::to_string(kLoopSeconds)};
     for (const auto& t : tables) args.push_back(t.string());
     const auto start = std::chrono::steady_clock::now();
-    RunResult r = runProgram(interpreterPath(), args, {}, limitSeconds, waiting, &script, kOutputBytes);
+    RunResult r = runProgram(interpreterPath(), args, {}, limitSeconds, waiting, &script, kOutputBytes, kDataBytes);
     if (time) time->end(r.exitStatus == kTimedOut);
     InterpreterRun run = readInterpreterOutput(r.output, script);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -46,6 +46,11 @@ struct InterpreterRun {
 inline constexpr int kLoopSeconds = 1;
 inline constexpr int kRunSeconds = 25;
 inline constexpr long kOutputBytes = 64L << 20;
+// And its data may take at most this much: real machines' tables need under
+// 100 MiB; a crafted table that keeps a new large buffer in every object it is
+// asked about would take gigabytes (its allocations fail instead). Two runs go
+// beside each other.
+inline constexpr std::uint64_t kDataBytes = 192ull << 20;
 
 // The seconds the interpreter runs of one run's comparisons take together,
 // counted as the compiles' are (compilertime.h: runs beside each other count

@@ -231,6 +231,20 @@ TEST_F(Answers, EndlessLoopsAreCutShort) {
     EXPECT_TRUE(run.finished.empty());
 }
 
+TEST_F(Answers, TheInterpreterCannotTakeTheMachinesMemory) {
+    // Asked for its status, the battery keeps a 256 MiB buffer: past the
+    // interpreter's data limit the allocation fails, and that is its answer.
+    const std::string hungry = replaced(kFirmware, "Store (0x0BB8, Index (BST0, 0x03))",
+                                        "CopyObject (Concatenate (Buffer (0x08000000) {}, Buffer (0x08000000) {}), KEEP)\n"
+                                        "                Store (0x0BB8, Index (BST0, 0x03))");
+    const fs::path aml = compile("hungry", replaced(hungry, "Name (BST0, Package (0x04) {})",
+                                                    "Name (BST0, Package (0x04) {})\n            Name (KEEP, Zero)"));
+    const InterpreterRun run = askInterpreter({aml}, "All _BST\nquit\n");
+    ASSERT_TRUE(run.problem.empty()) << run.problem;
+    ASSERT_TRUE(run.answers.count("\\_SB.BAT0._BST"));
+    EXPECT_EQ(run.answers.at("\\_SB.BAT0._BST").value, "AE_NO_MEMORY");
+}
+
 TEST_F(Answers, TheInterpreterRunsOfARunShareOneClock) {
     // An interpreter that loads and then never answers: the two runs of a
     // comparison run beside each other on a clock of 2 s and are both stopped
