@@ -1,11 +1,13 @@
 // corvane-cli hack: the optional hacks on ASL text, optionally compiled.
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/compile/compilertime.h"
 #include "core/compiler.h"
 #include "core/workfiles.h"
 #include "cli/arguments.h"
@@ -77,6 +79,8 @@ int cmdHack(std::vector<std::string> args) {
             return 2;
         }
         iaslbin = readCompilerSetting(f);
+        // The compile and the disassembly of its table share one run's time.
+        f.compilerTime = std::make_shared<CompilerTime>();
         if (!fs::exists(compilerPath(f, iaslbin))) {
             std::cerr << "corvane-cli: the compiler " << shownName(compilerPath(f, iaslbin)) << " is missing\n";
             return 2;

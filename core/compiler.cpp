@@ -18,8 +18,10 @@ RunResult runCompiler(const fs::path& compiler, const fs::path& source, const fs
                       const WhileWaiting& waiting) {
     const int seconds = time ? time->begin() : kCompileSeconds;
     if (seconds == 0)
-        return {kTimedOut, "\n" + compiler.filename().string() + " was not started: this run's compiles have used their " +
-                               std::to_string(time->seconds()) + " seconds.\n"};
+        return {kTimedOut, "\n" + compiler.filename().string() + " was not started: " +
+                               (time->runLeft() == 0 ? "this run has used its " + std::to_string(time->runSeconds())
+                                                     : "this run's compiles have used their " + std::to_string(time->seconds())) +
+                               " seconds.\n"};
     RunResult r = runProgram(compiler, {source.string()}, cwd, seconds, waiting);
     if (time) time->end(r.exitStatus == kTimedOut);
     return r;
@@ -34,8 +36,16 @@ RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::pa
                       const WhileWaiting& waiting) {
     std::error_code ec;
     const std::uintmax_t bytes = fs::file_size(file, ec);
-    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working,
-                      disassemblerSeconds(ec ? 0 : std::size_t(bytes)), waiting);
+    int seconds = disassemblerSeconds(ec ? 0 : std::size_t(bytes));
+    // Within a run, no later than the run's end.
+    if (f.compilerTime) {
+        const int left = f.compilerTime->runLeft();
+        if (left == 0)
+            return {kTimedOut, "\n" + compilerPath(f, iaslbin).filename().string() + " was not started: this run has used its " +
+                                   std::to_string(f.compilerTime->runSeconds()) + " seconds.\n"};
+        seconds = std::min(seconds, left);
+    }
+    return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working, seconds, waiting);
 }
 
 std::string shortenReport(std::string report) {

@@ -336,11 +336,12 @@ void compareAnswers(RunState& s) {
     const bool written = s.request.from == From::Written;
     answers::FirmwareFiles firmware(written ? readWorkingTables(s.request.folders) : s.tables);
     firmware.compilerTime = s.request.folders.compilerTime;
-    const auto taken = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - s.started);
-    const int seconds = std::min<int>(s.request.answerSeconds, kRunTargetSeconds - int(taken.count()));
+    const CompilerTime& run = *s.request.folders.compilerTime;
+    const int seconds = std::min(s.request.answerSeconds, run.runLeft());
     if (seconds < 1) {
         answers::Comparison none;
-        none.problem = "the run had taken " + std::to_string(taken.count()) + " seconds before it, which left no time to ask the interpreter";
+        none.problem = "the run had used its " + std::to_string(run.runSeconds()) +
+                       " seconds before it, which left no time to ask the interpreter";
         s.outcome.answers = answers::comparisonReport(none);
         return;
     }

@@ -8,7 +8,6 @@
 // working text, the repair log, the compile's outcome).
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
@@ -64,13 +63,10 @@ struct RunRequest {
     // The seconds all compiles of the run may take together (less only in tests).
     int compileSeconds = kCompileSeconds;
     // The seconds all interpreter runs of the run's comparisons may take
-    // together (less only in tests); never more than is left of kRunTargetSeconds.
+    // together (less only in tests); never more than is left of the run's
+    // kRunTargetSeconds.
     int answerSeconds = answers::kAnswerSeconds;
 };
-
-// The time a run aims to end within: the comparison with the firmware, the
-// one stage a run can do without, takes no more than is left of it.
-inline constexpr int kRunTargetSeconds = 55;
 
 // How a run ended.
 struct RunOutcome {
@@ -152,7 +148,6 @@ struct RunState {
     RunOutcome outcome{};
     bool ended = false;  // a stage ended the run: only the closing stages run
     long compilesAtStart = 0;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     // What the repairs are traced and judged by: the disassembly they started
     // from, the text after the catalogue, the catalogue rows withdrawn, the
     // compiler-guided repairs kept (each change, as the rounds made it), and

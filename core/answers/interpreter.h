@@ -42,10 +42,12 @@ struct InterpreterRun {
 };
 
 // Limits of one interpreter run: a While loop gives up after a second; the
-// whole run is stopped after kRunSeconds and past kOutputBytes of output.
+// whole run is stopped after kRunSeconds and past kOutputBytes of output (real
+// machines' runs write about 1 MB; the output is held, and read, in memory,
+// for two runs at once).
 inline constexpr int kLoopSeconds = 1;
 inline constexpr int kRunSeconds = 25;
-inline constexpr long kOutputBytes = 64L << 20;
+inline constexpr long kOutputBytes = 16L << 20;
 // And its data may take at most this much: real machines' tables need under
 // 100 MiB; a crafted table that keeps a new large buffer in every object it is
 // asked about would take gigabytes (its allocations fail instead). Two runs go

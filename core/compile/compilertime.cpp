@@ -1,6 +1,7 @@
 // The time a run's compiles share (see compilertime.h).
 #include "core/compile/compilertime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -10,7 +11,8 @@ int CompilerTime::begin() {
     if (spent_) return 0;
     const Clock::time_point now = Clock::now();
     const Clock::duration used = used_ + (running_ > 0 ? now - since_ : Clock::duration{});
-    const double left = seconds_ - std::chrono::duration<double>(used).count();
+    const double left = std::min(seconds_ - std::chrono::duration<double>(used).count(),
+                                 std::chrono::duration<double>(runEnds_ - now).count());
     if (left < 1) {
         spent_ = true;
         return 0;
@@ -23,6 +25,11 @@ void CompilerTime::end(bool stoppedForTime) {
     std::lock_guard lock(m_);
     if (running_ > 0 && --running_ == 0) used_ += Clock::now() - since_;
     if (stoppedForTime) spent_ = true;
+}
+
+int CompilerTime::runLeft() const {
+    const double left = std::chrono::duration<double>(runEnds_ - Clock::now()).count();
+    return left < 1 ? 0 : int(left);
 }
 
 bool CompilerTime::spent() const {

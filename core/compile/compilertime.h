@@ -18,14 +18,24 @@ namespace corvane {
 // The seconds the compiles of one run may take together, and any one compile
 // outside a run.
 inline constexpr int kCompileSeconds = 50;
+// The time a run aims to end within, from the clock's making: however slow
+// its first disassembly was, its compiles, the disassembly of the table it
+// compiled and its comparison with the firmware take no more than is left.
+inline constexpr int kRunTargetSeconds = 55;
 
 class CompilerTime {
+    using Clock = std::chrono::steady_clock;
+
 public:
-    explicit CompilerTime(int seconds = kCompileSeconds) : seconds_(seconds) {}
+    explicit CompilerTime(int seconds = kCompileSeconds, int runSeconds = kRunTargetSeconds)
+        : seconds_(seconds), runSeconds_(runSeconds), runEnds_(Clock::now() + std::chrono::seconds(runSeconds)) {}
 
     // A compile starts: the whole seconds it may run, or 0 when the run's
     // time is spent (the compile is then not started, and end() not called).
     int begin();
+    // The whole seconds left of the run, 0 once it is over.
+    int runLeft() const;
+    int runSeconds() const { return runSeconds_; }
     // The compile started by begin() has ended; `stoppedForTime` when it was
     // stopped for running too long, which ends compiling for the run.
     void end(bool stoppedForTime);
@@ -33,9 +43,10 @@ public:
     int seconds() const { return seconds_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
     mutable std::mutex m_;
     const int seconds_;
+    const int runSeconds_;
+    const std::chrono::steady_clock::time_point runEnds_;
     int running_ = 0;
     Clock::time_point since_{};  // when the compiles now running began to count
     Clock::duration used_{};     // time counted before `since_`

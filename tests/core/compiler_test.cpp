@@ -5,6 +5,7 @@
 
 #include "common/test_tables.h"
 #include "core/acpitable.h"
+#include "core/compile/compilertime.h"
 #include "core/compile/paircompiler.h"
 #include "core/compiler.h"
 #include "core/runner.h"
@@ -13,6 +14,31 @@
 
 namespace corvane {
 namespace {
+
+TEST(RunTime, CompilesAndTheLastDisassemblyEndWithTheRun) {
+    // A compiler that never ends, in a run of 2 s whose compiles may take 50:
+    // the compile is stopped at the run's end, and neither a further compile
+    // nor a disassembly of the run starts after it.
+    Folders f;
+    f.resources = testfolder::kResources;
+    f.working = testfolder::freshFolder("corvane run time");
+    const fs::path stuck = f.working / "stuck";
+    writeFile(stuck, "#!/bin/sh\necho run >> \"" + (f.working / "runs").string() + "\"\nwhile :; do sleep 1; done\n");
+    fs::permissions(stuck, fs::perms::owner_all);
+    writeFile(f.working / "dsdt.dsl", "DefinitionBlock (\"\", \"DSDT\", 2, \"CORVNE\", \"OK\", 1) {}\n");
+    f.compilerTime = std::make_shared<CompilerTime>(50, 2);
+    const RunResult first = runCompiler(stuck, f.working / "dsdt.dsl", f.working, f.compilerTime.get());
+    EXPECT_EQ(first.exitStatus, kTimedOut);
+    EXPECT_NE(first.output.find("stuck did not finish within 2 seconds and was stopped."), std::string::npos)
+        << first.output;
+    const RunResult second = runCompiler(stuck, f.working / "dsdt.dsl", f.working, f.compilerTime.get());
+    EXPECT_EQ(second.output, "\nstuck was not started: this run has used its 2 seconds.\n");
+    writeFile(f.working / "dsdt.aml", "not read");
+    const RunResult disassembly = disassemble(f, "iasl64", f.working / "dsdt.aml");
+    EXPECT_EQ(disassembly.exitStatus, kTimedOut);
+    EXPECT_EQ(disassembly.output, "\niasl64 was not started: this run has used its 2 seconds.\n");
+    EXPECT_EQ(readFile(f.working / "runs"), "run\n");
+}
 
 TEST(CompileVerdict, OnlyADsdtOrSsdtCounts) {
     Folders f;
