@@ -305,6 +305,7 @@ std::vector<Change> refusedDescriptorAsBuffer(const Place& p) {
     if (b < 0 || p.blocks.keyword(b) != "ResourceTemplate") return {};
     const Block& block = p.blocks.all()[static_cast<size_t>(b)];
     const std::string_view t = p.text;
+    if (block.close >= t.size()) return {};  // the text ends inside the template
 
     // Every descriptor of the template, encoded; any other item leaves the template alone.
     std::vector<uint8_t> bytes;

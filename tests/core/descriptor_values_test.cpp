@@ -5,6 +5,7 @@
 // that changed a descriptor's byte or a region's length would differ.
 #include <gtest/gtest.h>
 
+#include "core/reportrepair/catalogue.h"
 #include "core/reportrepair/rounds.h"
 #include "core/runner.h"
 #include "core/workfiles.h"
@@ -80,6 +81,26 @@ TEST_F(DescriptorValues, RefusedValuesAreWrittenSoTheTableKeepsItsBytes) {
         const auto [repaired, report] = compile(text, false);
         EXPECT_TRUE(repaired == firmware) << report;
     }
+}
+
+TEST(DescriptorValuesText, ATemplateWithoutItsClosingBraceIsLeftAlone) {
+    // The text ends inside the template: there is no brace to end the Buffer
+    // at, and a change reaching past the text's end would be no change at all.
+    using namespace reportrepair;
+    const std::string text = "Name (_CRS, ResourceTemplate ()\n{\n    IO (Decode16, 0x0040, 0x0040, 0x01, 0x04)\n";
+    const Lines lines(text);
+    const Blocks blocks(text);
+    CompileJudgement report;
+    CompileJudgement::Error e;
+    e.line = 3;
+    EXPECT_TRUE(refusedDescriptorAsBuffer({text, lines, blocks, e, report}).empty());
+    // Closed, the same template is written as a Buffer of its bytes.
+    const std::string closed = text + "})\n";
+    const Lines closedLines(closed);
+    const Blocks closedBlocks(closed);
+    const auto changes = refusedDescriptorAsBuffer({closed, closedLines, closedBlocks, e, report});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].at + changes[0].length, closed.size() - 2);
 }
 
 TEST_F(DescriptorValues, ALengthMadeToFitTheWindowChangesTheBytes) {
