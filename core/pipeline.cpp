@@ -345,7 +345,7 @@ void compareAnswers(RunState& s) {
         s.outcome.answers = answers::comparisonReport(none);
         return;
     }
-    firmware.interpreterTime = std::make_shared<answers::InterpreterTime>(seconds);
+    firmware.interpreterTime = std::make_shared<answers::InterpreterTime>(seconds, run.runLeft());
     const fs::path compiler = compilerPath(s.request.folders, s.request.iaslbin);
     auto waiting = [&s] { s.progress(0, 0); };
     std::string note;  // a withdrawal that had to be undone

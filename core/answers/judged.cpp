@@ -132,9 +132,12 @@ JudgedOutcome repairJudgedByAnswers(
         runs += c.interpreterRuns;
         return c;
     };
-    // Every round and trial is judged by asking the interpreter again: none
-    // starts once the interpreter's time is spent.
-    auto outOfTime = [&firmware] { return firmware.interpreterTime && firmware.interpreterTime->spent(); };
+    // Every round and trial is judged by compiling and asking the interpreter
+    // again: none starts once the interpreter's time or the run's is spent.
+    auto outOfTime = [&firmware] {
+        return (firmware.interpreterTime && firmware.interpreterTime->spent()) ||
+               (firmware.compilerTime && firmware.compilerTime->runLeft() == 0);
+    };
     for (int round = 0; round < kWithdrawalRounds && out.comparison.done; ++round) {
         std::vector<AnswerWithdrawal> now;
         auto withdraw = [&](const std::string& r, const Difference& d) {
