@@ -85,7 +85,14 @@ std::string disassembleAside(const Folders& f, const std::string& iaslbin, const
     a.disassemblerStatus = r.exitStatus;
     a.disassemblerOutput = r.output;
     std::error_code ec;
-    if (r.exitStatus == 0 && fs::is_regular_file(aside.source(), ec)) return readFile(aside.source(), kLargestTable);
+    if (r.exitStatus == 0 && fs::is_regular_file(aside.source(), ec)) {
+        // A table of a few MiB of buffer bytes has a disassembly this large.
+        const std::uintmax_t size = fs::file_size(aside.source(), ec);
+        if (!ec && size > kLargestTable)
+            throw FileError("the table's disassembly is larger than " + std::to_string(kLargestTable >> 20) +
+                            " MiB, more than any real table's");
+        return readFile(aside.source(), kLargestTable);
+    }
     if (a.disassemblerStatus == 0) a.disassemblerStatus = 1;  // no disassembly: a failure all the same
     return {};
 }

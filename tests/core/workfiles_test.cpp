@@ -238,6 +238,18 @@ TEST_F(WorkFolder, AcquisitionKeepsTheUntouchedCopyAndNeverTouchesTheInput) {
     EXPECT_EQ(text, "previous");
     EXPECT_EQ(readFile(junk), "not a table");
     EXPECT_EQ(readFile(f.work("dsdt.orig.aml")), amlBytes);
+
+    // A table whose disassembly is too large to repair (a disassembler that
+    // writes one) is refused in a sentence, and the working folder kept.
+    Folders big = f;
+    big.resources = root / "big";
+    fs::create_directories(big.resources);
+    writeFile(big.resources / "iasl64", "#!/bin/sh\ntruncate -s 65M dsdt.dsl\n");
+    fs::permissions(big.resources / "iasl64", fs::perms::owner_all);
+    a = acquireFile(big, "iasl64", aml, text);
+    EXPECT_FALSE(a.loaded);
+    EXPECT_EQ(a.error, "the table's disassembly is larger than 64 MiB, more than any real table's");
+    EXPECT_EQ(readFile(f.work("dsdt.orig.aml")), amlBytes);
 }
 
 TEST_F(WorkFolder, FirmwareAcquisition) {
