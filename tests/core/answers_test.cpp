@@ -4,11 +4,10 @@
 // behind each, the round trip told apart, and runs that would not end stopped.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "core/answers/comparison.h"
 #include "core/answers/declarations.h"
 #include "core/answers/interpreter.h"
+#include "core/answers/queries.h"
 #include "core/compile/errornumbers.h"
 #include "core/pipeline.h"
 #include "core/reportrepair/catalogue.h"
@@ -213,11 +212,17 @@ TEST_F(Answers, EndlessLoopsAreCutShort) {
     ComparisonInput in;
     in.firmware = {compile("firmware", looping)};
     in.repaired = compile("repaired", looping);
-    const auto start = std::chrono::steady_clock::now();
     const Comparison c = compareWithFirmware(in);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kRunSeconds));
     ASSERT_TRUE(c.done) << c.problem;
     EXPECT_TRUE(c.differences.empty()) << comparisonReport(c);
+    // The loop gave up on its own: the run was not stopped at its limit, and
+    // the method ended with the interpreter's loop status.
+    const InterpreterRun asked = askInterpreter(in.firmware, interpreterScript({}));
+    EXPECT_FALSE(asked.stopped) << asked.problem;
+    std::string looped;
+    for (const auto& [path, answer] : asked.answers)
+        if (answer.value.find("LOOP") != std::string::npos) looped += path + ": " + answer.value + "\n";
+    EXPECT_EQ(looped, "\\_SB.EC0._STA: AE_AML_LOOP_TIMEOUT\nload \\_SB.EC0._STA: AE_AML_LOOP_TIMEOUT\n");
 
     // An interpreter that never ends at all is stopped at the run's limit.
     const fs::path stuck = dir / "stuck";
