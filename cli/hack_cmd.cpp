@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/compile/compilertime.h"
+#include "core/acquire.h"
 #include "core/compiler.h"
 #include "core/workfiles.h"
 #include "cli/arguments.h"
@@ -89,6 +90,11 @@ int cmdHack(std::vector<std::string> args) {
 
     std::string dsdtcode;
     if (!readInput(files[0], dsdtcode)) return 2;
+    if (compile)
+        if (const std::string why = includeProblem(dsdtcode); !why.empty()) {
+            std::cerr << "corvane-cli: " << shownName(files[0]) << " is not compiled: " << why << "\n";
+            return 2;
+        }
 
     CliView view(info);
     for (Hack h : wanted) view.setState(h, BoxState::Checked);

@@ -12,6 +12,7 @@
 
 #include "core/acpitable.h"
 #include "core/compiler.h"
+#include "core/reportrepair/asltext.h"
 #include "core/shownname.h"
 #include "core/workfiles.h"
 
@@ -72,6 +73,24 @@ bool looksLikeAslSource(std::string_view text) {
     return it != text.end();
 }
 
+std::string includeProblem(std::string_view text) {
+    size_t at = std::string_view::npos;
+    reportrepair::forEachNamePath(text, [&](size_t start, size_t end) {
+        std::string word(text.substr(start, end - start));
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const bool directive = start > 0 && text[start - 1] == '#' && (word == "include" || word == "includebuffer");
+        size_t next = end;
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+        const bool op = word == "include" && next < text.size() && text[next] == '(';
+        if (directive || op) at = directive ? start - 1 : start;
+        return at == std::string_view::npos;
+    });
+    if (at == std::string_view::npos) return {};
+    const long line = 1 + std::count(text.begin(), text.begin() + long(at), '\n');
+    return "it includes another file on line " + std::to_string(line) +
+           ", and only a source that holds the whole table is compiled";
+}
+
 std::string disassembleAside(const Folders& f, const std::string& iaslbin, const std::string& bytes,
                              const char* name, Acquisition& a) {
     QTemporaryDir scratch(QDir::tempPath() + "/corvane-acquire-XXXXXX");
@@ -110,6 +129,9 @@ Acquisition acquireFile(const Folders& f, const std::string& iaslbin, const fs::
     // DefinitionBlock, anything else must be a whole table.
     const bool compiled = isCompiledTableName(input.filename().string()) || !looksLikeAslSource(bytes);
     a.error = inputProblem(input, bytes, compiled);
+    if (a.error.empty() && !compiled)
+        if (const std::string why = includeProblem(bytes); !why.empty())
+            a.error = shownName(input) + " cannot be repaired: " + why + ".";
     if (!a.error.empty()) return a;
     try {
         std::string text = bytes;

@@ -40,6 +40,13 @@ bool isCompiledTableName(const std::string& fileName);
 // Whether the text is ASL source: it holds a DefinitionBlock (in any case).
 bool looksLikeAslSource(std::string_view text);
 
+// Why ASL source that reads other files is not compiled, or empty. An
+// `Include`, `#include` or `#includebuffer` outside comments and strings
+// makes the compiler read any file the user can read, and print its lines in
+// the report the user is asked to send; no disassembly holds one. Says on
+// which line, without repeating the file's name or the line.
+std::string includeProblem(std::string_view text);
+
 // Disassembles the compiled table `bytes` as the working folder's `name`
 // (dsdt.aml, dsdt.dat) would be, but in a scratch folder, so that the working
 // folder keeps the last results when the disassembler cannot read the table.

@@ -86,6 +86,9 @@ void check(RunState& s) {
                                          : r.from == From::Firmware ? firmwareInputFiles(r.input)
                                                                     : std::vector<fs::path>{};
     s.outcome.inputs = inputs;
+    if (r.from == From::Written)
+        if (const std::string why = includeProblem(r.text); !why.empty())
+            return s.end(RunOutcome::End::Refused, "the text is not compiled: " + why);
     if (std::string why = outputProblem(outputs, inputs, r.folders.working); !why.empty())
         return s.end(RunOutcome::End::Refused, why);
 }

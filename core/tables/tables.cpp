@@ -304,6 +304,8 @@ MachineTables readMachineTables(const fs::path& input) {
         t.kind = MachineTables::Kind::Source;
         try {
             t.source = readFile(input, kLargestTable);
+            if (const std::string why = includeProblem(t.source); !why.empty())
+                t.error = shownName(input) + " cannot be repaired: " + why;
         } catch (const FileError& e) {
             t.error = e.what();
         }

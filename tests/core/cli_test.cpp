@@ -181,6 +181,32 @@ TEST_F(Cli, InputThatIsNoTableIsRefusedAndTheLastResultsStay) {
     }
 }
 
+// A source that includes another file is refused before anything runs, in
+// every command that compiles, and none of that file's lines is printed.
+TEST_F(Cli, ASourceThatIncludesAnotherFileIsNotCompiled) {
+    const fs::path work = dir / "work";
+    writeFile(dir / "good.dsl", readFile(kFixtures / "warnings.dsl"));
+    RunResult r = cli({"fix", "--workdir", work.string(), "good.dsl"});
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    const std::string result = readFile(work / "dsdt.aml");
+    writeFile(dir / "secret", "password = hunter2\n");
+    std::string source = readFile(kFixtures / "warnings.dsl");
+    source.insert(source.find('{') + 1, "\n    Include (\"" + (dir / "secret").string() + "\")");
+    writeFile(dir / "reads.dsl", source);
+    const std::vector<std::string> commands[] = {
+        {"fix", "--workdir", work.string(), "reads.dsl"},
+        {"fix", "--thorough", "--workdir", work.string(), "reads.dsl"},
+        {"hack", "--compile", "--workdir", work.string(), "reads.dsl", (dir / "out.dsl").string()},
+    };
+    for (const auto& c : commands) {
+        r = cli(c);
+        EXPECT_EQ(r.exitStatus, 2) << c[1] << ": " << r.output;
+        EXPECT_NE(r.output.find("it includes another file on line 3"), std::string::npos) << c[1] << ": " << r.output;
+        EXPECT_EQ(r.output.find("hunter2"), std::string::npos) << c[1] << ": " << r.output;
+        EXPECT_EQ(readFile(work / "dsdt.aml"), result) << c[1];
+    }
+}
+
 // A DSDT the disassembler cannot read is not tried again with fewer SSDTs:
 // no set of them makes it readable. (The same holds for one it ran out of
 // time on: a time-out is no conflict between SSDTs.)

@@ -110,6 +110,21 @@ TEST_F(Pipeline, ARunThatCannotGoOnStopsAtTheStageThatFoundOut) {
     }
 }
 
+// The windows' compile of the working text refuses a text that reads
+// another file, as the command line refuses such a source.
+TEST_F(Pipeline, AWrittenTextThatIncludesAnotherFileIsNotCompiled) {
+    RunRequest r = request({}, RepairMode::Plain);
+    r.from = RunRequest::From::Written;
+    r.text = "DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 1)\n{\n    #include \"/etc/passwd\"\n}\n";
+    RecordingSink sink;
+    const RunOutcome o = runPipeline(r, sink);
+    EXPECT_EQ(sink.stages, std::vector<std::string>{"check"});
+    EXPECT_EQ(o.end, RunOutcome::End::Refused);
+    EXPECT_EQ(o.error,
+              "the text is not compiled: it includes another file on line 3, and only a source that holds the whole "
+              "table is compiled");
+}
+
 TEST_F(Pipeline, AStageThatThrowsStopsTheRunAndNoLaterStageRuns) {
     static std::vector<std::string> ran;
     ran.clear();

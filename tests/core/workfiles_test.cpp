@@ -252,6 +252,29 @@ TEST_F(WorkFolder, AcquisitionKeepsTheUntouchedCopyAndNeverTouchesTheInput) {
     EXPECT_EQ(readFile(f.work("dsdt.orig.aml")), amlBytes);
 }
 
+// A source that reads other files is not compiled: the compiler would print
+// their lines. Directives in comments and strings read nothing.
+TEST(SourceIncludes, EveryFormThatReadsAFileIsFoundAndNothingElse) {
+    struct Case {
+        const char* text;
+        const char* says;  // empty: nothing is read
+    } cases[] = {
+        {"DefinitionBlock (\"\", \"DSDT\", 2, \"\", \"\", 1)\n{\n    Include (\"/etc/passwd\")\n}\n",
+         "it includes another file on line 3, and only a source that holds the whole table is compiled"},
+        {"{\n  include(\"x\")", "it includes another file on line 2"},
+        {"#include \"secret\"\n", "it includes another file on line 1"},
+        {"\n\n  #include <secret>\n", "it includes another file on line 3"},
+        {"#includebuffer \"id_rsa\" KEYB\n", "it includes another file on line 1"},
+        {"// Include (\"x\")\n/* #include \"y\" */\nName (S, \"Include (z)\")\n", ""},
+        {"Name (INCL, One)\nMethod (INCLUDE)\n", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string why = includeProblem(c.text);
+        if (*c.says == '\0') EXPECT_EQ(why, "") << c.text;
+        else EXPECT_EQ(why.substr(0, std::string(c.says).size()), c.says) << c.text;
+    }
+}
+
 TEST_F(WorkFolder, FirmwareAcquisition) {
     writeWorkingText(f, fixture("warnings.dsl"));
     ASSERT_TRUE(compileHacked(f, "iasl64").success);
