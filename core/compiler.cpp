@@ -17,11 +17,7 @@ fs::path compilerPath(const Folders& f, const std::string& iaslbin) { return f.r
 RunResult runCompiler(const fs::path& compiler, const fs::path& source, const fs::path& cwd, CompilerTime* time,
                       const WhileWaiting& waiting) {
     const int seconds = time ? time->begin() : kCompileSeconds;
-    if (seconds == 0)
-        return {kTimedOut, "\n" + compiler.filename().string() + " was not started: " +
-                               (time->runLeft() == 0 ? "this run has used its " + std::to_string(time->runSeconds())
-                                                     : "this run's compiles have used their " + std::to_string(time->seconds())) +
-                               " seconds.\n"};
+    if (seconds == 0) return {kTimedOut, time->notStarted(compiler.filename().string())};
     RunResult r = runProgram(compiler, {source.string()}, cwd, seconds, waiting);
     if (time) time->end(r.exitStatus == kTimedOut);
     return r;
@@ -40,9 +36,7 @@ RunResult disassemble(const Folders& f, const std::string& iaslbin, const fs::pa
     // Within a run, no later than the run's end.
     if (f.compilerTime) {
         const int left = f.compilerTime->runLeft();
-        if (left == 0)
-            return {kTimedOut, "\n" + compilerPath(f, iaslbin).filename().string() + " was not started: this run has used its " +
-                                   std::to_string(f.compilerTime->runSeconds()) + " seconds.\n"};
+        if (left == 0) return {kTimedOut, f.compilerTime->notStarted(compilerPath(f, iaslbin).filename().string())};
         seconds = std::min(seconds, left);
     }
     return runProgram(compilerPath(f, iaslbin), {"-d", file.string()}, f.working, seconds, waiting);
@@ -119,12 +113,7 @@ ReloadedText reloadCompiledText(const Folders& f, const std::string& iaslbin, co
     } catch (const std::exception&) {
         out.notice = "The compiled table could not be disassembled again; the repaired text was kept.";
         // The disassembler's last words say why (a full disk, say).
-        const auto end = d.output.find_last_not_of(" \n");
-        if (end != std::string::npos) {
-            const auto newline = d.output.rfind('\n', end);
-            const auto start = newline == std::string::npos ? 0 : newline + 1;
-            out.notice += "\n" + d.output.substr(start, end + 1 - start);
-        }
+        if (const std::string why = lastLine(d.output); !why.empty()) out.notice += "\n" + why;
     }
     return out;
 }

@@ -52,6 +52,14 @@ void stopRunningPrograms() {
     for (qint64 pid : running) stopGroup(pid);
 }
 
+std::string lastLine(std::string_view output) {
+    const auto end = output.find_last_not_of(" \n");
+    if (end == std::string_view::npos) return {};
+    const auto newline = output.rfind('\n', end);
+    const auto start = newline == std::string_view::npos ? 0 : newline + 1;
+    return std::string(output.substr(start, end + 1 - start));
+}
+
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
                      int limitSeconds, const WhileWaiting& waiting, const std::string* input,
                      qsizetype outputLimit, std::uint64_t dataLimit) {

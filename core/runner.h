@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/folders.h"
@@ -40,6 +41,11 @@ using WhileWaiting = std::function<void()>;
 // bounds the program's data (its heap and private memory, RLIMIT_DATA): an
 // allocation past it fails in the program, which goes on or ends as it
 // handles that.
+// The last line of a program's output that holds anything, without its
+// trailing blanks; empty when there is none (what a program says last is
+// usually why it stopped).
+std::string lastLine(std::string_view output);
+
 // Stops every program runProgram is running now, with its whole process
 // group (an interrupted command line, before it tidies up).
 void stopRunningPrograms();

@@ -32,6 +32,13 @@ int CompilerTime::runLeft() const {
     return left < 1 ? 0 : int(left);
 }
 
+std::string CompilerTime::notStarted(const std::string& program) const {
+    return "\n" + program + " was not started: " +
+           (runLeft() == 0 ? "this run has used its " + std::to_string(runSeconds_)
+                           : "this run's compiles have used their " + std::to_string(seconds_)) +
+           " seconds.\n";
+}
+
 bool CompilerTime::spent() const {
     std::lock_guard lock(m_);
     return spent_;

@@ -41,6 +41,9 @@ public:
     void end(bool stoppedForTime);
     bool spent() const;
     int seconds() const { return seconds_; }
+    // The line a program (by its file name) that the clock did not let start
+    // ends with: the run's end came, or the shared seconds are used up.
+    std::string notStarted(const std::string& program) const;
 
 private:
     mutable std::mutex m_;

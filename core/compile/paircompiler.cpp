@@ -84,12 +84,9 @@ CompileJudgement PairCompiler::compile(const std::string& text, const fs::path& 
     RunResult r = runCompiler(compiler_, source, folder, time_.get());
     if (r.exitStatus == kTimedOut) {
         // Every further trial would take as long: the trials end here.
-        const auto end = r.output.find_last_not_of(".\n");
-        const auto start = r.output.rfind('\n', end);
-        const std::string why = end == std::string::npos ? std::string("it was stopped")
-                                : r.output.substr(start == std::string::npos ? 0 : start + 1,
-                                                  end - (start == std::string::npos ? 0 : start + 1) + 1);
-        throw CompilerOutOfTime("the compiler ran out of time (" + why + ")");
+        std::string why = lastLine(r.output);
+        if (!why.empty() && why.back() == '.') why.pop_back();
+        throw CompilerOutOfTime("the compiler ran out of time (" + (why.empty() ? "it was stopped" : why) + ")");
     }
     CompileJudgement j = judgeReport(r.output, r.exitStatus, source.string());
     // Kept whole, so that a later compile of the same text under the same
